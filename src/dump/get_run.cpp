@@ -1,0 +1,116 @@
+#include "dump/get_run.h"
+
+#include <memory>
+#include <string>
+
+#include "dump/dump_format.h"
+#include "dump/dump_reader.h"
+#include "dump/text_lines.h"
+#include "run/exchange.h"
+
+namespace hexnote {
+namespace {
+
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+Status begin_target(const std::string& name, FileReplacement& target) {
+  if (const std::string_view refusal = refusal_of_target_name(name); !refusal.empty()) {
+    return Status::error(name.empty() ? kGetExchangeFile : name, "refused: " + std::string(refusal));
+  }
+  if (names_same_file(name, kGetExchangeFile)) {
+    return Status::error(name, "refused: this is the exchange file itself");
+  }
+  return target.begin(name);
+}
+
+Status no_dump_found(std::string_view text_start) {
+  std::string reason = "no --Begin line found";
+  if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
+    reason += "; the text was saved as ";
+    reason += encoding;
+    reason += ", save it as ANSI text";
+  }
+  return Status::error(kGetExchangeFile, reason);
+}
+
+Status rebuild_from_exchange_file() {
+  InputFile text;
+  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
+  if (text.size() == 0) {
+    return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
+  }
+  return rebuild_from(text);
+}
+
+}  // namespace
+
+std::string_view refusal_of_target_name(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > kMaxNameLength) return "the name is too long";
+  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
+  if (name.front() == '/' || name.front() == '\\') return "the name is absolute";
+  if (name.find(':') != std::string_view::npos) return "the name holds a colon";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = name.find_first_of("/\\", start);
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
+}
+
+Status rebuild_from(InputFile& text) {
+  const auto piece = std::make_unique<char[]>(kPieceSize);
+  std::string text_start;
+  std::string bytes;
+  TextLines lines;
+  DumpReader reader;
+  FileReplacement target;
+  const auto take_line = [&](std::string_view line) { reader.take_line(line, bytes); };
+  for (;;) {
+    std::size_t got = 0;
+    if (Status status = text.read(piece.get(), kPieceSize, got); !status.ok()) return status;
+    if (text_start.size() < kEncodingSniffSize) {
+      text_start.append(piece.get(), std::min(got, kEncodingSniffSize - text_start.size()));
+    }
+    bytes.clear();
+    if (got == 0) {
+      lines.finish(take_line);
+    } else {
+      lines.feed({piece.get(), got}, take_line);
+    }
+    if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
+      if (Status status = begin_target(reader.name(), target); !status.ok()) return status;
+    }
+    if (!bytes.empty()) {
+      if (Status status = target.write(bytes); !status.ok()) return status;
+    }
+    if (lines.ended() || reader.finished()) break;
+  }
+  switch (reader.phase()) {
+    case DumpReader::Phase::kSeekingBegin:
+      return no_dump_found(text_start);
+    case DumpReader::Phase::kInData:
+      return Status::error(reader.name(), "the dump is cut off: no --End line follows its --Begin line");
+    case DumpReader::Phase::kCutOff:
+      return Status::error(reader.name(),
+                           "the dump is cut off: another --Begin line comes before its --End line");
+    case DumpReader::Phase::kComplete:
+      break;
+  }
+  return target.commit();
+}
+
+Status get_run(Editor& editor) {
+  {
+    OutputFile exchange;
+    Status status = exchange.create(kGetExchangeFile);
+    if (status.ok()) status = exchange.close();
+    if (!status.ok()) return status;
+  }
+  editor.hand_off_to_editor(kGetEditorCommand);
+  const Status rebuilt = rebuild_from_exchange_file();
+  const Status deleted = delete_file(kGetExchangeFile);
+  return rebuilt.ok() ? deleted : rebuilt;
+}
+
+}  // namespace hexnote

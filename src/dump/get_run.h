@@ -1,0 +1,30 @@
+// Get mode: a file back from pasted dump text.
+#ifndef HEXNOTE_DUMP_GET_RUN_H_
+#define HEXNOTE_DUMP_GET_RUN_H_
+
+#include <string_view>
+
+#include "run/editor.h"
+#include "run/files.h"
+#include "run/status.h"
+
+namespace hexnote {
+
+// Gives the user the get exchange file, emptied, in the editor; once the
+// editor is closed, rebuilds the file that the first dump in it names and
+// removes the exchange file. Fails, changing no file, unless the dump is
+// complete, its name acceptable and the new file written whole.
+Status get_run(Editor& editor);
+
+// Rebuilds the file named by the first dump in `text`, replacing an existing
+// one only once its new content is complete.
+Status rebuild_from(InputFile& text);
+
+// Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
+// long, absolute or rooted, holds a NUL or a ":", or has a ".." part ("/" and
+// "\" both separate). Empty when it may.
+std::string_view refusal_of_target_name(std::string_view name);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_DUMP_GET_RUN_H_

@@ -1,0 +1,116 @@
+// Cutting the text that comes back from the editor into lines.
+#ifndef HEXNOTE_DUMP_TEXT_LINES_H_
+#define HEXNOTE_DUMP_TEXT_LINES_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dump/dump_format.h"
+
+namespace hexnote {
+
+// Cuts a text, handed over piece by piece, into lines, the same on every
+// platform: a line ends at LF and up to two CRs directly before the LF are not
+// part of it; the last line may end without LF, and a single CR ending the
+// text is dropped; byte 26 ends the text. Nothing is trimmed or decoded.
+//
+// A line that spans pieces is kept only as far as a reader of lines looks:
+// its first kKeptPrefix characters, or up to kMaxKeptBeginLine of a Begin
+// line, so memory stays bounded whatever the text holds. Such a shortened
+// line is handed over without removing CRs from its end.
+class TextLines {
+ public:
+  static constexpr std::size_t kKeptPrefix = kDigitsPerLine + 2;
+  // One more than a name of kMaxNameLength needs, so that a shortened Begin
+  // line carries a name that is too long.
+  static constexpr std::size_t kMaxKeptBeginLine = kMaxNameLength + 11;
+
+  // Cuts `piece`, the next part of the text, calling on_line(std::string_view)
+  // for each line it completes. Ignored once the text has ended.
+  template <class OnLine>
+  void feed(std::string_view piece, OnLine&& on_line);
+
+  // Ends the text, handing over its last line if that had no LF.
+  template <class OnLine>
+  void finish(OnLine&& on_line);
+
+  // Whether the text has ended: finish() was called or byte 26 was met.
+  bool ended() const { return ended_; }
+
+ private:
+  void keep(std::string_view part);
+  std::string_view pending_line(std::size_t max_crs) const;
+
+  std::string pending_;  // the kept part of a line begun in an earlier piece
+  bool cut_ = false;     // pending_ is only the start of its line
+  bool ended_ = false;
+};
+
+// Drops up to `max_crs` CRs from the end of `line`.
+inline std::string_view without_crs(std::string_view line, std::size_t max_crs) {
+  for (std::size_t i = 0; i < max_crs && !line.empty() && line.back() == '\r'; ++i) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+inline void TextLines::keep(std::string_view part) {
+  const auto take = [&](std::size_t limit) {
+    if (pending_.size() >= limit) return;
+    const std::size_t count = part.size() < limit - pending_.size() ? part.size() : limit - pending_.size();
+    pending_.append(part.data(), count);
+    part.remove_prefix(count);
+  };
+  // The prefix every line keeps shows whether it is a Begin line, kept longer.
+  take(kKeptPrefix);
+  if (is_begin_line(pending_)) take(kMaxKeptBeginLine);
+  if (!part.empty()) cut_ = true;
+}
+
+inline std::string_view TextLines::pending_line(std::size_t max_crs) const {
+  return cut_ ? std::string_view(pending_) : without_crs(pending_, max_crs);
+}
+
+template <class OnLine>
+void TextLines::feed(std::string_view piece, OnLine&& on_line) {
+  if (ended_) return;
+  bool text_ends = false;
+  if (const void* stop = std::memchr(piece.data(), 26, piece.size())) {
+    piece = piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - piece.data()));
+    text_ends = true;
+  }
+  while (!piece.empty()) {
+    const void* lf = std::memchr(piece.data(), '\n', piece.size());
+    if (lf == nullptr) {
+      keep(piece);
+      break;
+    }
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
+    if (pending_.empty()) {
+      on_line(without_crs(piece.substr(0, length), 2));
+    } else {
+      keep(piece.substr(0, length));
+      on_line(pending_line(2));
+      pending_.clear();
+      cut_ = false;
+    }
+    piece.remove_prefix(length + 1);
+  }
+  if (text_ends) finish(on_line);
+}
+
+template <class OnLine>
+void TextLines::finish(OnLine&& on_line) {
+  if (ended_) return;
+  ended_ = true;
+  if (pending_.empty()) return;
+  on_line(pending_line(1));
+  pending_.clear();
+  cut_ = false;
+}
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_DUMP_TEXT_LINES_H_

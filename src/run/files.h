@@ -1,0 +1,142 @@
+// File access for both runs. Names are used as the user gave them, relative
+// to the current directory; on Windows every "/" in them becomes "\".
+// Every failure comes back as a Status naming the file and the reason.
+#ifndef HEXNOTE_RUN_FILES_H_
+#define HEXNOTE_RUN_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "run/status.h"
+
+namespace hexnote {
+
+// A regular file open for reading only. Closes itself.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Opens the existing regular file `name`; never creates or changes a file.
+  // Fails for a missing file, a directory, a device or a pipe.
+  Status open(const std::string& name);
+
+  // The file's size in bytes when it was opened.
+  std::uint64_t size() const { return size_; }
+
+  // Reads up to `capacity` bytes, fewer only at the end of the file; `count`
+  // is how many were read.
+  Status read(char* buffer, std::size_t capacity, std::size_t& count);
+
+  // Whether `other` names this same file, in whatever spelling or link.
+  bool is_same_file_as(const std::string& other) const;
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::intptr_t handle_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// A file open for writing through a buffer. Closing reports every failure
+// of the writes it still had to do; a file dropped without close() is closed
+// without writing out its buffer.
+class OutputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Creates `name`, or empties the existing file of that name.
+  Status create(const std::string& name);
+
+  // Creates a file under a name not yet taken in the folder of `beside`.
+  Status create_beside(const std::string& beside);
+
+  // Writes `bytes` after what was written before.
+  Status write(std::string_view bytes);
+
+  // Writes out the buffer and closes the file; with `durable`, first waits
+  // until the content is on the storage device.
+  Status close(bool durable = false);
+
+  // Closes the file without writing out its buffer, for a file that is
+  // about to be removed.
+  void discard();
+
+  bool is_open() const { return handle_ != -1; }
+  const std::string& name() const { return name_; }
+
+ private:
+  Status open_handle(const std::string& name, bool only_new, bool& name_taken);
+  Status write_through(const char* bytes, std::size_t count);
+  Status flush();
+  Status close_handle(bool durable);
+
+  std::string name_;
+  std::intptr_t handle_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffered_ = 0;
+};
+
+// New content for a file, written beside it and put in its place only when
+// complete: until commit() succeeds the file keeps its old content, and a
+// replacement dropped before that leaves nothing behind.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // Starts the new content of `target`. Fails when an existing target is a
+  // directory, not a regular file, or cannot be written, or when nothing can
+  // be created in its folder.
+  Status begin(const std::string& target);
+
+  bool has_begun() const { return file_.is_open(); }
+
+  // Adds `bytes` to the new content.
+  Status write(std::string_view bytes);
+
+  // Makes the new content durable and puts it in the target's place.
+  Status commit();
+
+ private:
+  // Removes the new content; reports `status` as a failure of the target.
+  Status fail(const Status& status);
+
+  std::string target_;
+  std::string temporary_;  // the new content's name while it exists
+  OutputFile file_;
+};
+
+// Removes the file `name`; one that is already gone counts as removed.
+Status delete_file(const std::string& name);
+
+// Whether the existing files `a` and `b` are one file, whatever the spelling.
+bool names_same_file(const std::string& a, const std::string& b);
+
+// Whether an existing `target` may be replaced: fails for a directory, a
+// device or a file that cannot be written; a missing target may.
+Status check_replaceable(const std::string& target);
+
+// Puts the file `from` in the place of `target`, replacing an existing one
+// in one step: `target` then has either its old or its new content.
+Status replace_file(const std::string& from, const std::string& target);
+
+// The folder part of `name` with its last separator, or empty.
+std::string_view folder_of(std::string_view name);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_RUN_FILES_H_

@@ -1,0 +1,48 @@
+#include "run/start_up.h"
+
+#include <cstdio>
+
+#include "dump/get_run.h"
+#include "dump/put_run.h"
+#include "run/arguments.h"
+
+namespace hexnote {
+namespace {
+
+// Names come from the command line or from pasted text; shown raw, their
+// control characters could drive the user's terminal.
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+Status run_mode(const std::string& argument_text, Editor& editor) {
+  if (argument_text.empty()) return get_run(editor);
+  return put_run(argument_text, bare_name(argument_text), editor);
+}
+
+int end_run(const Status& status) {
+  if (status.ok()) return 0;
+  const std::string line = "hexnote: " + printable(status.what()) + ": " + status.reason() + "\n";
+  std::fputs(line.c_str(), stderr);
+  return 1;
+}
+
+int start_up(int argc, const char* const* argv) {
+  CommandProcessorEditor editor;
+  return end_run(run_mode(argument_text(argc, argv), editor));
+}
+
+}  // namespace hexnote

@@ -1,0 +1,26 @@
+// Start-up, the choice of mode, and the end of the run.
+#ifndef HEXNOTE_RUN_START_UP_H_
+#define HEXNOTE_RUN_START_UP_H_
+
+#include <string>
+
+#include "run/editor.h"
+#include "run/status.h"
+
+namespace hexnote {
+
+// Get mode when `argument_text` is empty; otherwise put mode on the file it
+// names, carrying its bare name.
+Status run_mode(const std::string& argument_text, Editor& editor);
+
+// Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
+// with control characters in <what> escaped; gives the exit status, 0 for
+// success and 1 for a failure.
+int end_run(const Status& status);
+
+// The whole program: gives its exit status.
+int start_up(int argc, const char* const* argv);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_RUN_START_UP_H_
