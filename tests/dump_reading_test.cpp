@@ -1,1 +1,144 @@
+// Reading pasted text: lines, the first dump in them, and encodings.
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dump/dump_format.h"
+#include "dump/dump_reader.h"
+#include "dump/text_lines.h"
+
+namespace hexnote {
+namespace {
+
+std::vector<std::string> lines_of(std::string_view text, std::size_t piece_size) {
+  std::vector<std::string> lines;
+  TextLines splitter;
+  const auto take = [&](std::string_view line) { lines.emplace_back(line); };
+  for (std::size_t start = 0; start < text.size() && !splitter.ended(); start += piece_size) {
+    splitter.feed(text.substr(start, piece_size), take);
+  }
+  splitter.finish(take);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
+  const struct {
+    std::string text;
+    Lines lines;
+  } rows[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\r\nb", {"a", "b"}},
+      {"a\r\r\r\nb", {"a\r", "b"}},
+      {"a\r", {"a"}},
+      {"a\r\r", {"a\r"}},
+      {"a\rb\n", {"a\rb"}},
+      {"\n\n", {"", ""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\nb\x1a" "c\nd\n", {"a", "b"}},
+      {"a\r\x1a" "b", {"a"}},
+      {"\x1a" "a\n", {}},
+      {"  x \t\n", {"  x \t"}},
+      {"--Begin \"x\"\r\n0102\r\n--End \"x\"\r\n", {"--Begin \"x\"", "0102", "--End \"x\""}},
+  };
+  for (const auto& row : rows) {
+    for (const std::size_t piece : {1, 2, 3, 5, 64}) {
+      EXPECT_EQ(lines_of(row.text, piece), row.lines) << testing::PrintToString(row.text) << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(TextLines, KeepsOnlyWhatIsReadOfALongLine) {
+  const std::string digits = std::string(32, 'A') + std::string(1 << 20, '7');
+  const Lines lines = lines_of(digits + "\r\n" + "12\r\n", 4096);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 32), std::string(32, 'A'));
+  EXPECT_LE(lines[0].size(), TextLines::kKeptPrefix);
+  EXPECT_EQ(lines[1], "12");
+}
+
+TEST(TextLines, KeepsABeginLineWholeUpToTheLongestName) {
+  const std::string name(kMaxNameLength, 'n');
+  const std::string begin = format_begin_line(name);
+  EXPECT_EQ(lines_of(begin + "\r\n", 1000), Lines{begin});
+  EXPECT_EQ(lines_of(begin + "\r\n", 1), Lines{begin});
+
+  const Lines longer = lines_of(format_begin_line(name + "nn") + "\n", 1000);
+  ASSERT_EQ(longer.size(), 1u);
+  EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptBeginLine);
+  EXPECT_GT(name_from_begin_line(longer[0]).size(), kMaxNameLength);
+}
+
+struct Found {
+  DumpReader::Phase phase;
+  std::string name;
+  std::string bytes;
+};
+
+Found read_dump(std::string_view text) {
+  Found found;
+  DumpReader reader;
+  TextLines splitter;
+  const auto take = [&](std::string_view line) { reader.take_line(line, found.bytes); };
+  for (std::size_t start = 0; start < text.size(); start += 7) splitter.feed(text.substr(start, 7), take);
+  splitter.finish(take);
+  found.phase = reader.phase();
+  found.name = reader.name();
+  return found;
+}
+
+TEST(DumpReader, FindsTheFirstDumpAndDecodesItsDataLines) {
+  using Phase = DumpReader::Phase;
+  const struct {
+    const char* what;
+    std::string text;
+    Phase phase;
+    std::string name;
+    std::string bytes;
+  } rows[] = {
+      {"empty text", "", Phase::kSeekingBegin, "", ""},
+      {"no Begin line", "--End \"x\"\r\n41\r\n", Phase::kSeekingBegin, "", ""},
+      {"one dump", dump_text("a.bin", "hello"), Phase::kComplete, "a.bin", "hello"},
+      {"empty file", dump_text("e", ""), Phase::kComplete, "e", ""},
+      {"text around", "Hi,\r\n" + dump_text("a", "AB") + "-- \r\nme\r\n", Phase::kComplete, "a", "AB"},
+      {"two dumps", dump_text("a", "1") + dump_text("b", "2"), Phase::kComplete, "a", "1"},
+      {"no End line", "--Begin \"a\"\r\n41\r\n42", Phase::kInData, "a", "AB"},
+      {"Begin line last", "--Begin \"a\"", Phase::kInData, "a", ""},
+      {"End line only before", "--End \"a\"\r\n--Begin \"a\"\r\n41\r\n", Phase::kInData, "a", "A"},
+      {"Begin before End", "--Begin \"a\"\r\n41\r\n" + dump_text("b", "B"), Phase::kCutOff, "a", "A"},
+      {"End line without a name", "--Begin \"a\"\r\n41\r\n--End \r\n", Phase::kComplete, "a", "A"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Found found = read_dump(row.text);
+    EXPECT_EQ(found.phase, row.phase);
+    EXPECT_EQ(found.name, row.name);
+    EXPECT_EQ(found.bytes, row.bytes);
+  }
+}
+
+TEST(ForeignEncoding, NamesByteOrderMarksAndUtf16) {
+  const struct {
+    std::string start;
+    const char* encoding;
+  } rows[] = {
+      {"--Begin \"x\"\r\n", ""},
+      {"", ""},
+      {"\xef\xbb\xbf--Begin", "UTF-8 with a byte-order mark"},
+      {"\xff\xfe-\0-\0", "UTF-16"},
+      {"\xfe\xff\0-\0-", "UTF-16"},
+      {std::string("-\0-\0B\0e\0", 8), "UTF-16"},
+      {std::string("\0-\0-\0B\0e", 8), "UTF-16"},
+      {std::string("ab\0cd\0ef\0gh", 11), ""},
+      {"\xe4\xf6\xfc text in 8 bits", ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(foreign_encoding(row.start), row.encoding) << testing::PrintToString(row.start);
+}
+
+}  // namespace
+}  // namespace hexnote

@@ -1,1 +1,173 @@
+// The file layer against the real file system, in a fresh folder.
+#include "run/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace hexnote {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hexnote-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Files, InputFileReadsARegularFileWithItsSize) {
+  write("x.bin", "0123456789");
+  InputFile file;
+  ASSERT_TRUE(file.open(path("x.bin")).ok());
+  EXPECT_EQ(file.size(), 10u);
+  char buffer[16];
+  std::size_t count = 0;
+  ASSERT_TRUE(file.read(buffer, 4, count).ok());
+  EXPECT_EQ(std::string(buffer, count), "0123");
+  ASSERT_TRUE(file.read(buffer, sizeof buffer, count).ok());
+  EXPECT_EQ(std::string(buffer, count), "456789");
+  ASSERT_TRUE(file.read(buffer, sizeof buffer, count).ok());
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(Files, InputFileRefusesWhatIsNoRegularFileAndCreatesNothing) {
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string name;
+    const char* reason;
+  } rows[] = {
+      {path("missing"), "No such file or directory"},
+      {path("folder"), "Is a directory"},
+      {path("pipe"), "not a regular file"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const auto& row : rows) {
+    InputFile file;
+    const Status status = file.open(row.name);
+    EXPECT_FALSE(status.ok()) << row.name;
+    EXPECT_EQ(status.what(), row.name);
+    EXPECT_EQ(status.reason(), row.reason);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+TEST_F(Files, RecognisesTheSameFileInAnyName) {
+  write("a", "x");
+  write("b", "x");
+  fs::create_hard_link(dir_ / "a", dir_ / "link");
+  InputFile file;
+  ASSERT_TRUE(file.open(path("a")).ok());
+  EXPECT_TRUE(file.is_same_file_as(path("link")));
+  EXPECT_TRUE(file.is_same_file_as(path("b/../a").replace(path("b/../a").find("b/../"), 5, "./")));
+  EXPECT_FALSE(file.is_same_file_as(path("b")));
+  EXPECT_FALSE(file.is_same_file_as(path("missing")));
+  EXPECT_TRUE(names_same_file(path("a"), path("link")));
+  EXPECT_FALSE(names_same_file(path("a"), path("missing")));
+}
+
+TEST_F(Files, OutputFileReportsAFailedWriteOnClose) {
+  OutputFile file;
+  ASSERT_TRUE(file.create("/dev/full").ok());
+  ASSERT_TRUE(file.write("a few bytes that stay in the buffer").ok());
+  const Status closed = file.close();
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.reason(), "No space left on device");
+}
+
+TEST_F(Files, OutputFileEmptiesAnExistingFile) {
+  write("x", "a long old content");
+  OutputFile file;
+  ASSERT_TRUE(file.create(path("x")).ok());
+  ASSERT_TRUE(file.write("new").ok());
+  ASSERT_TRUE(file.close().ok());
+  EXPECT_EQ(read("x"), "new");
+}
+
+TEST_F(Files, ReplacementPutsTheNewContentInPlaceOnlyOnCommit) {
+  write("x", "old");
+  {
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.begin(path("x")).ok());
+    ASSERT_TRUE(replacement.write(std::string(200000, 'n')).ok());
+    EXPECT_EQ(read("x"), "old");
+    EXPECT_EQ(entries(), 2u);
+  }
+  EXPECT_EQ(read("x"), "old");
+  EXPECT_EQ(entries(), 1u);
+
+  FileReplacement replacement;
+  ASSERT_TRUE(replacement.begin(path("x")).ok());
+  ASSERT_TRUE(replacement.write("new").ok());
+  ASSERT_TRUE(replacement.commit().ok());
+  EXPECT_EQ(read("x"), "new");
+  EXPECT_EQ(entries(), 1u);
+
+  FileReplacement fresh;
+  ASSERT_TRUE(fresh.begin(path("y")).ok());
+  ASSERT_TRUE(fresh.commit().ok());
+  EXPECT_EQ(read("y"), "");
+}
+
+TEST_F(Files, ReplacementRefusesTargetsItMayNotReplace) {
+  fs::create_directory(dir_ / "folder");
+  const struct {
+    std::string target;
+    const char* reason;
+  } rows[] = {
+      {path("folder"), "Is a directory"},
+      {path("nofolder/x"), "No such file or directory"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const auto& row : rows) {
+    FileReplacement replacement;
+    const Status status = replacement.begin(row.target);
+    EXPECT_FALSE(status.ok()) << row.target;
+    EXPECT_EQ(status.what(), row.target);
+    EXPECT_EQ(status.reason(), row.reason);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+TEST_F(Files, DeletingAMissingFileIsNoFailure) {
+  write("x", "");
+  EXPECT_TRUE(delete_file(path("x")).ok());
+  EXPECT_FALSE(fs::exists(dir_ / "x"));
+  EXPECT_TRUE(delete_file(path("x")).ok());
+}
+
+TEST(FolderOf, IsThePartUpToTheLastSlash) {
+  EXPECT_EQ(folder_of("x.bin"), "");
+  EXPECT_EQ(folder_of("sub/x.bin"), "sub/");
+  EXPECT_EQ(folder_of("a/b/x"), "a/b/");
+  EXPECT_EQ(folder_of("a\\b"), "");
+}
+
+}  // namespace
+}  // namespace hexnote

@@ -1,1 +1,82 @@
+// Parts of the runs that the end-to-end tests cannot reach.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dump/get_run.h"
+#include "dump/put_run.h"
+
+namespace hexnote {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WriteDumpText, SourceThatShrinksWhileReadIsAFailure) {
+  char pattern[] = "/tmp/hexnote-runs-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string source_name = (dir / "shrinking.bin").string();
+  std::ofstream(source_name, std::ios::binary) << std::string(300000, 'x');
+  InputFile source;
+  ASSERT_TRUE(source.open(source_name).ok());
+  fs::resize_file(source_name, 100000);
+
+  OutputFile out;
+  ASSERT_TRUE(out.create((dir / "dump.txt").string()).ok());
+  const Status status = write_dump_text(source, "shrinking.bin", out);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.what(), source_name);
+  EXPECT_EQ(status.reason(), "the file became shorter while it was read");
+  fs::remove_all(dir);
+}
+
+TEST(WriteDumpText, OutputThatFailsIsAFailure) {
+  InputFile source;
+  ASSERT_TRUE(source.open("/proc/self/exe").ok());
+  OutputFile out;
+  ASSERT_TRUE(out.create("/dev/full").ok());
+  const Status status = write_dump_text(source, "x", out);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.reason(), "No space left on device");
+}
+
+TEST(TargetName, RefusesNamesThatLeadOutOfTheCurrentDirectory) {
+  const struct {
+    std::string name;
+    const char* refusal;
+  } rows[] = {
+      {"x.bin", ""},
+      {"sub/x.bin", ""},
+      {"sub\\x.bin", ""},
+      {"..x", ""},
+      {"x..", ""},
+      {"a/.../b", ""},
+      {".hidden", ""},
+      {"my file.bin", ""},
+      {"", "the name is empty"},
+      {std::string(32768, 'n'), "the name is too long"},
+      {std::string("x\0y", 3), "the name holds a NUL byte"},
+      {"/etc/passwd", "the name is absolute"},
+      {"\\x", "the name is absolute"},
+      {"//server/share/x", "the name is absolute"},
+      {"\\\\server\\share\\x", "the name is absolute"},
+      {"C:x", "the name holds a colon"},
+      {"C:\\x", "the name holds a colon"},
+      {"x.bin:stream", "the name holds a colon"},
+      {"..", "the name leads out of the current directory"},
+      {"../x", "the name leads out of the current directory"},
+      {"..\\x", "the name leads out of the current directory"},
+      {"sub/../../x", "the name leads out of the current directory"},
+      {"sub/..", "the name leads out of the current directory"},
+      {"a\\..\\b", "the name leads out of the current directory"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(refusal_of_target_name(row.name), row.refusal) << row.name.substr(0, 40);
+  }
+}
+
+}  // namespace
+}  // namespace hexnote

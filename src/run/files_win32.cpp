@@ -1,0 +1,236 @@
+// File access on Windows: names go to the ANSI file functions with every "/"
+// turned into "\"; a file that is read-only or held by another program
+// cannot be written.
+#include <windows.h>
+
+#include <string>
+
+#include "run/files.h"
+
+namespace hexnote {
+namespace {
+
+std::string native(const std::string& name) {
+  std::string path = name;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::string reason_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "Permission denied (the file is in use by another program)";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "File name too long";
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return "Invalid file name";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "File exists";
+    default:
+      break;
+  }
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    --length;
+  }
+  if (length == 0) return "Windows error " + std::to_string(error);
+  return std::string(text, length);
+}
+
+Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
+
+Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
+
+bool is_directory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+struct Identity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+bool identity_of(HANDLE handle, Identity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+
+// Opens `path` only to look at it, whatever it is and whoever holds it.
+HANDLE open_to_inspect(const std::string& path) {
+  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool identity_of_name(const std::string& name, Identity& identity) {
+  const HANDLE handle = open_to_inspect(native(name));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = identity_of(handle, identity);
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (handle_ != -1) CloseHandle(handle_of(handle_));
+}
+
+Status InputFile::open(const std::string& name) {
+  name_ = name;
+  const std::string path = native(name);
+  // Others may go on reading and writing it; it is only read here.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (is_directory(path)) return Status::error(name, "Is a directory");
+    return os_error(name, error);
+  }
+  Status status;
+  LARGE_INTEGER size;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    status = Status::error(name, "not a regular file");
+  } else if (!GetFileSizeEx(handle, &size)) {
+    status = last_error(name);
+  }
+  if (!status.ok()) {
+    CloseHandle(handle);
+    return status;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return {};
+}
+
+Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
+  count = 0;
+  while (count < capacity) {
+    const std::size_t wanted = capacity - count;
+    const DWORD chunk = wanted > 0x40000000 ? 0x40000000 : static_cast<DWORD>(wanted);
+    DWORD got = 0;
+    if (!ReadFile(handle_of(handle_), buffer + count, chunk, &got, nullptr)) return last_error(name_);
+    if (got == 0) break;
+    count += got;
+  }
+  return {};
+}
+
+bool InputFile::is_same_file_as(const std::string& other) const {
+  Identity mine;
+  Identity theirs;
+  return identity_of(handle_of(handle_), mine) && identity_of_name(other, theirs) && mine == theirs;
+}
+
+Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
+  const HANDLE handle = CreateFileA(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    only_new ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    if (is_directory(native(name))) return Status::error(name, "Is a directory");
+    return os_error(name, error);
+  }
+  name_ = name;
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffered_ = 0;
+  return {};
+}
+
+Status OutputFile::write_through(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    DWORD done = 0;
+    if (!WriteFile(handle_of(handle_), bytes, chunk, &done, nullptr)) return last_error(name_);
+    if (done == 0) return os_error(name_, ERROR_DISK_FULL);
+    bytes += done;
+    count -= done;
+  }
+  return {};
+}
+
+Status OutputFile::close_handle(bool durable) {
+  Status status;
+  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_error(name_);
+  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_error(name_);
+  handle_ = -1;
+  return status;
+}
+
+Status delete_file(const std::string& name) {
+  if (DeleteFileA(native(name).c_str())) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return {};
+  return os_error(name, error);
+}
+
+bool names_same_file(const std::string& a, const std::string& b) {
+  Identity first;
+  Identity second;
+  return identity_of_name(a, first) && identity_of_name(b, second) && first == second;
+}
+
+Status check_replaceable(const std::string& target) {
+  const std::string path = native(target);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    // A missing target is made anew; a missing folder shows when the new
+    // content cannot be created in it.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return os_error(target, error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Status::error(target, "Is a directory");
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return Status::error(target, "Permission denied (the file is read-only)");
+  }
+  // Device names such as NUL or CON are there in every folder.
+  const HANDLE handle = open_to_inspect(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error(target);
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type != FILE_TYPE_DISK) return Status::error(target, "not a regular file");
+  return {};
+}
+
+Status replace_file(const std::string& from, const std::string& target) {
+  if (!MoveFileExA(native(from).c_str(), native(target).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return last_error(target);
+  }
+  return {};
+}
+
+std::string_view folder_of(std::string_view name) {
+  const std::size_t last = name.find_last_of("/\\:");
+  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
+}  // namespace hexnote

@@ -1,0 +1,217 @@
+#include "end_to_end.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace hexnote::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env_or(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string windows_spelling(const fs::path& path) {
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+}  // namespace
+
+bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
+
+std::string random_bytes(std::size_t count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+void EndToEnd::SetUp() {
+  char pattern[] = "/tmp/hexnote-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+  work_ = root_ / "work";
+  state_ = root_ / "editor";
+  bin_ = root_ / "bin";
+  for (const fs::path& dir : {work_, state_, bin_}) fs::create_directory(dir);
+  // Runs as another user must reach and change the folders.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work_, fs::perms::all);
+  fs::permissions(state_, fs::perms::all);
+  const fs::path doubles = fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double";
+  if (on_windows()) {
+    fs::copy_file(doubles / "notepad.bat", work_ / "notepad.bat");
+  } else {
+    fs::copy_file(doubles / "notepad", bin_ / "notepad");
+  }
+}
+
+void EndToEnd::TearDown() {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root_, ignored);
+}
+
+Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> command;
+  if (options.as_other_user && geteuid() == 0 && !on_windows()) {
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  if (on_windows()) {
+    command.push_back("wine");
+    command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));
+  } else {
+    command.push_back(env_or("HEXNOTE_BINARY", "hexnote"));
+  }
+  command.insert(command.end(), args.begin(), args.end());
+
+  // What the editor double records speaks of this run only.
+  fs::remove(state_ / "calls");
+  fs::remove(state_ / "seen");
+  const fs::path out_path = root_ / "stdout";
+  const fs::path err_path = root_ / "stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("PATH", (bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
+    setenv("HEXNOTE_EDITOR_STATE",
+           on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    if (options.file_size_limit >= 0) {
+      // The editor double lifts the soft limit again for itself.
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  Outcome outcome;
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  outcome.out = read_whole(out_path);
+  outcome.err = read_whole(err_path);
+  return outcome;
+}
+
+void EndToEnd::write(const std::string& name, std::string_view bytes) {
+  std::ofstream out(work_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << name;
+}
+
+std::string EndToEnd::read(const std::string& name) const { return read_whole(work_ / name); }
+
+bool EndToEnd::exists(const std::string& name) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(work_ / name, ignored));
+}
+
+void EndToEnd::make_folder(const std::string& name) {
+  fs::create_directory(work_ / name);
+  fs::permissions(work_ / name, fs::perms::all);
+}
+
+std::set<std::string> EndToEnd::listing() const {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    std::string name = fs::relative(entry.path(), work_).string();
+    if (name == "notepad.bat") continue;
+    if (entry.is_directory()) name += "/";
+    names.insert(name);
+  }
+  return names;
+}
+
+void EndToEnd::paste(std::string_view text) {
+  std::ofstream(state_ / "paste", std::ios::binary) << text;
+}
+
+void EndToEnd::paste_later(std::string_view text) {
+  std::ofstream(state_ / "paste_later", std::ios::binary) << text;
+}
+
+void EndToEnd::wait_for_late_paste() const {
+  for (int i = 0; i < 100 && !fs::exists(state_ / "pasted_later"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(state_ / "pasted_later"));
+}
+
+std::string EndToEnd::seen() const { return read_whole(state_ / "seen"); }
+
+std::vector<std::string> EndToEnd::editor_calls() const {
+  std::vector<std::string> calls;
+  std::istringstream lines(read_whole(state_ / "calls"));
+  for (std::string line; std::getline(lines, line);) {
+    // The Windows double's echo may leave a CR and blanks behind.
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    calls.push_back(line);
+  }
+  return calls;
+}
+
+std::string EndToEnd::work_path_for_program() const {
+  return on_windows() ? windows_spelling(work_) : work_.string();
+}
+
+std::string expected_dump(std::string_view name, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "--Begin \"" + std::string(name) + "\"\r\n";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    text += kDigits[byte / 16];
+    text += kDigits[byte % 16];
+    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\r\n";
+  }
+  return text + "--End \"" + std::string(name) + "\"\r\n";
+}
+
+void expect_failure(const Outcome& outcome, std::string_view phrase) {
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  std::string err = outcome.err;
+  // The Windows console's line end.
+  if (err.ends_with("\r\n")) err.erase(err.size() - 2, 1);
+  EXPECT_TRUE(err.starts_with("hexnote: ")) << err;
+  EXPECT_NE(err.find(phrase), std::string::npos) << err;
+  EXPECT_TRUE(err.ends_with("\n") && err.find('\n') == err.size() - 1) << err;
+}
+
+}  // namespace hexnote::testing

@@ -1,0 +1,81 @@
+// Runs the built program as a user would: in a fresh directory, with the
+// editor double first on the command search path.
+//
+// HEXNOTE_BINARY names the program to run; HEXNOTE_WINDOWS_EXE instead names
+// a hexnote.exe, run under wine with notepad.bat in its directory.
+#ifndef HEXNOTE_TESTS_END_TO_END_H_
+#define HEXNOTE_TESTS_END_TO_END_H_
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hexnote::testing {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  bool as_other_user = false;      // as an unprivileged user, where tests run as root
+  long long file_size_limit = -1;  // largest file hexnote may write, in bytes
+};
+
+bool on_windows();
+
+// Random bytes, the same for the same seed.
+std::string random_bytes(std::size_t count, unsigned seed);
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
+
+  // Files in the run's directory, relative to it, under root_ (`name` may
+  // hold "/").
+  void write(const std::string& name, std::string_view bytes);
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void make_folder(const std::string& name);
+  // Everything in the run's directory but the editor double, folders with "/".
+  std::set<std::string> listing() const;
+
+  // The text the editor double saves into the exchange file.
+  void paste(std::string_view text);
+  // The text the editor double saves a moment after it has returned.
+  void paste_later(std::string_view text);
+  // Waits until a paste_later has been saved.
+  void wait_for_late_paste() const;
+  // The exchange file as the editor double found it.
+  std::string seen() const;
+  // The arguments of each call of the editor double.
+  std::vector<std::string> editor_calls() const;
+
+  // The run's directory as the program under test spells it.
+  std::string work_path_for_program() const;
+
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+  std::filesystem::path state_;
+  std::filesystem::path bin_;
+};
+
+// The dump text of `bytes` under `name`, built here from the format's rules
+// so that a fault in the program's writer cannot hide.
+std::string expected_dump(std::string_view name, std::string_view bytes);
+
+// Checks a failed run: exit status 1, nothing on stdout, and one line on
+// stderr starting with "hexnote: " and holding `phrase`.
+void expect_failure(const Outcome& outcome, std::string_view phrase);
+
+}  // namespace hexnote::testing
+
+#endif  // HEXNOTE_TESTS_END_TO_END_H_

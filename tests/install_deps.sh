@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what building and testing hexnote needs on Debian.
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+  ca-certificates cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev \
+  g++-mingw-w64-x86-64-posix wine wine64 \
+  util-linux time hyperfine valgrind coreutils xxd
