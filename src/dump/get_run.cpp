@@ -1,5 +1,6 @@
 #include "dump/get_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
