@@ -80,13 +80,14 @@ struct Found {
   std::string bytes;
 };
 
-Found read_dump(std::string_view text) {
+Found read_dump(std::string_view text, std::size_t piece_size) {
   Found found;
   DumpReader reader;
-  TextLines splitter;
-  const auto take = [&](std::string_view line) { reader.take_line(line, found.bytes); };
-  for (std::size_t start = 0; start < text.size(); start += 7) splitter.feed(text.substr(start, 7), take);
-  splitter.finish(take);
+  std::string out(DumpReader::max_decoded_size(piece_size), '\0');
+  for (std::size_t start = 0; start < text.size(); start += piece_size) {
+    found.bytes.append(out.data(), reader.feed(text.substr(start, piece_size), out.data()));
+  }
+  found.bytes.append(out.data(), reader.finish(out.data()));
   found.phase = reader.phase();
   found.name = reader.name();
   return found;
@@ -112,13 +113,25 @@ TEST(DumpReader, FindsTheFirstDumpAndDecodesItsDataLines) {
       {"End line only before", "--End \"a\"\r\n--Begin \"a\"\r\n41\r\n", Phase::kInData, "a", "A"},
       {"Begin before End", "--Begin \"a\"\r\n41\r\n" + dump_text("b", "B"), Phase::kCutOff, "a", "A"},
       {"End line without a name", "--Begin \"a\"\r\n41\r\n--End \r\n", Phase::kComplete, "a", "A"},
+      {"full lines, LF and CR LF", "--Begin \"a\"\n" + std::string(32, 'f') + "\n" + std::string(32, '0') + "\r\n--End \"\"\n",
+       Phase::kComplete, "a", std::string(16, '\xff') + std::string(16, '\0')},
+      {"full line with a non-digit", "--Begin \"a\"\r\n" + std::string(31, '1') + "G\r\n--End \"\"",
+       Phase::kComplete, "a", std::string(15, '\x11') + "\x01"},
+      {"full line with CR CR LF", "--Begin \"a\"\r\n" + std::string(32, '2') + "\r\r\n--End \"\"",
+       Phase::kComplete, "a", std::string(16, '\x22')},
+      {"long line of digits", "--Begin \"a\"\r\n" + std::string(40, '3') + "\r\n--End \"\"",
+       Phase::kComplete, "a", std::string(16, '\x33')},
+      {"Ctrl-Z in the data", "--Begin \"a\"\r\n" + std::string(32, '4') + "\r\n4\x1a" "1\r\n--End \"\"",
+       Phase::kInData, "a", std::string(16, '\x44') + "\x04"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    const Found found = read_dump(row.text);
-    EXPECT_EQ(found.phase, row.phase);
-    EXPECT_EQ(found.name, row.name);
-    EXPECT_EQ(found.bytes, row.bytes);
+    for (const std::size_t piece : {1, 7, 33, 34, 35, 4096}) {
+      SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
+      const Found found = read_dump(row.text, piece);
+      EXPECT_EQ(found.phase, row.phase);
+      EXPECT_EQ(found.name, row.name);
+      EXPECT_EQ(found.bytes, row.bytes);
+    }
   }
 }
 

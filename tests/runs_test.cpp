@@ -1,4 +1,5 @@
 // Parts of the runs that the end-to-end tests cannot reach.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,34 @@ TEST(WriteDumpText, SourceThatShrinksWhileReadIsAFailure) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
   EXPECT_EQ(status.reason(), "the file became shorter while it was read");
+  fs::remove_all(dir);
+}
+
+TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
+  char pattern[] = "/tmp/hexnote-runs-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string source_name = (dir / "failing.bin").string();
+  std::ofstream(source_name, std::ios::binary) << std::string(1000, 'x');
+  InputFile source;
+  ASSERT_TRUE(source.open(source_name).ok());
+  // Put a folder behind the open file, so that its next read fails.
+  int source_fd = -1;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == source_name) source_fd = std::stoi(entry.path().filename());
+  }
+  ASSERT_NE(source_fd, -1);
+  const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(dup2(folder, source_fd), source_fd);
+  close(folder);
+
+  OutputFile out;
+  ASSERT_TRUE(out.create((dir / "dump.txt").string()).ok());
+  const Status status = write_dump_text(source, "failing.bin", out);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.what(), source_name);
+  EXPECT_EQ(status.reason(), "Is a directory");
   fs::remove_all(dir);
 }
 

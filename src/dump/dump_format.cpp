@@ -1,6 +1,8 @@
 #include "dump/dump_format.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace hexnote {
@@ -9,48 +11,57 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 // The two digits of every byte value, so that a byte costs one lookup.
-constexpr std::array<char, 512> make_byte_digits() {
-  std::array<char, 512> digits{};
-  for (int byte = 0; byte < 256; ++byte) {
-    digits[2 * byte] = kDigits[byte >> 4];
-    digits[2 * byte + 1] = kDigits[byte & 15];
-  }
+using Digits = std::array<char, 2>;
+constexpr std::array<Digits, 256> make_byte_digits() {
+  std::array<Digits, 256> digits{};
+  for (std::size_t byte = 0; byte < 256; ++byte) digits[byte] = {kDigits[byte >> 4], kDigits[byte & 15]};
   return digits;
 }
-constexpr std::array<char, 512> kByteDigits = make_byte_digits();
+constexpr std::array<Digits, 256> kByteDigits = make_byte_digits();
 
-constexpr int hex_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// The value of every hex digit; -1 for a character that is none.
+constexpr std::array<signed char, 256> make_hex_values() {
+  std::array<signed char, 256> values{};
+  for (int c = 0; c < 256; ++c) values[c] = -1;
+  for (int digit = 0; digit < 16; ++digit) {
+    values[static_cast<unsigned char>(kDigits[digit])] = static_cast<signed char>(digit);
+    values[static_cast<unsigned char>("0123456789abcdef"[digit])] = static_cast<signed char>(digit);
+  }
+  return values;
 }
+constexpr std::array<signed char, 256> kHexValues = make_hex_values();
 
-// The byte of every pair of characters, indexed by first | second << 8: the
-// whole decoding rule in one lookup, without a branch on the hot path.
-constexpr std::array<unsigned char, 65536> make_pair_bytes() {
-  std::array<unsigned char, 65536> bytes{};
-  for (int first = 0; first < 256; ++first) {
-    for (int second = 0; second < 256; ++second) {
-      const int high = hex_value(first);
-      const int low = hex_value(second);
-      int value = 0;
-      if (high >= 0) value = low >= 0 ? high * 16 + low : high;
-      bytes[first | second << 8] = static_cast<unsigned char>(value);
+// What every pair of characters decodes to, indexed by the pair as loaded
+// from memory in one piece: the byte in the low 8 bits, and kNotTwoDigits
+// set unless both are hex digits. The whole decoding rule in one lookup.
+// Filled at start-up, as it is too large for every compiler to compute.
+constexpr std::uint16_t kNotTwoDigits = 0x100;
+struct PairTable {
+  PairTable() {
+    for (std::size_t pair = 0; pair < 65536; ++pair) {
+      const bool little = std::endian::native == std::endian::little;
+      const int high = kHexValues[little ? pair & 255 : pair >> 8];
+      const int low = kHexValues[little ? pair >> 8 : pair & 255];
+      const int value = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
+      entries[pair] = static_cast<std::uint16_t>(value | (high < 0 || low < 0 ? kNotTwoDigits : 0));
     }
   }
-  return bytes;
-}
-constexpr std::array<unsigned char, 65536> kPairBytes = make_pair_bytes();
+  std::uint16_t entries[65536];
+};
+const PairTable kPairs;
 
 inline char* put_byte(char* out, unsigned char byte) {
-  std::memcpy(out, &kByteDigits[2 * byte], 2);
+  std::memcpy(out, kByteDigits[byte].data(), 2);
   return out + 2;
 }
 
-inline char pair_byte(unsigned char first, unsigned char second) {
-  return static_cast<char>(kPairBytes[first | second << 8]);
+inline std::uint16_t pair_entry(const char* pair) {
+  std::uint16_t loaded;
+  std::memcpy(&loaded, pair, 2);
+  return kPairs.entries[loaded];
 }
+
+inline char pair_byte(const char* pair) { return static_cast<char>(pair_entry(pair) & 0xFF); }
 
 }  // namespace
 
@@ -70,7 +81,7 @@ std::string format_end_line(std::string_view name) {
   return line;
 }
 
-std::string format_byte(unsigned char byte) { return std::string(&kByteDigits[2 * byte], 2); }
+std::string format_byte(unsigned char byte) { return std::string(kByteDigits[byte].data(), 2); }
 
 std::size_t encode_data_lines(std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -111,17 +122,24 @@ std::string_view name_from_begin_line(std::string_view line) {
 }
 
 std::size_t decode_data_line(std::string_view line, char* out) {
-  const auto* in = reinterpret_cast<const unsigned char*>(line.data());
-  if (line.size() >= kDigitsPerLine) {
-    for (std::size_t i = 0; i < kBytesPerLine; ++i) out[i] = pair_byte(in[2 * i], in[2 * i + 1]);
-    return kBytesPerLine;
-  }
-  const std::size_t pairs = line.size() / 2;
-  for (std::size_t i = 0; i < pairs; ++i) out[i] = pair_byte(in[2 * i], in[2 * i + 1]);
-  if (line.size() % 2 == 0) return pairs;
+  const std::size_t length = line.size() < kDigitsPerLine ? line.size() : kDigitsPerLine;
+  const std::size_t pairs = length / 2;
+  for (std::size_t i = 0; i < pairs; ++i) out[i] = pair_byte(line.data() + 2 * i);
+  if (length % 2 == 0) return pairs;
   // A lone last character reads as if a non-digit followed it.
-  out[pairs] = pair_byte(in[line.size() - 1], 0);
+  const char last[2] = {line[length - 1], '\0'};
+  out[pairs] = pair_byte(last);
   return pairs + 1;
+}
+
+bool decode_full_line(const char* digits, char* out) {
+  std::uint16_t seen = 0;
+  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
+    const std::uint16_t entry = pair_entry(digits + 2 * i);
+    seen |= entry;
+    out[i] = static_cast<char>(entry & 0xFF);
+  }
+  return (seen & kNotTwoDigits) == 0;
 }
 
 }  // namespace hexnote

@@ -66,6 +66,11 @@ std::string_view name_from_begin_line(std::string_view line);
 // counts as a pair. `out` must hold kBytesPerLine bytes.
 std::size_t decode_data_line(std::string_view line, char* out);
 
+// Decodes the 32 characters at `digits` into the 16 bytes at `out`, as
+// decode_data_line does, when all of them are hex digits; otherwise returns
+// false, with `out` overwritten.
+bool decode_full_line(const char* digits, char* out);
+
 }  // namespace hexnote
 
 #endif  // HEXNOTE_DUMP_DUMP_FORMAT_H_

@@ -6,7 +6,43 @@
 
 namespace hexnote {
 
-void DumpReader::take_line(std::string_view line, std::string& bytes) {
+std::size_t DumpReader::feed(std::string_view piece, char* out) {
+  out_ = out;
+  const bool text_ends = TextLines::cut_at_text_end(piece);
+  const auto take = [this](std::string_view line) { take_line(line); };
+  while (!piece.empty() && !finished() && !lines_.ended()) {
+    if (phase_ == Phase::kInData && lines_.held() == 0) piece.remove_prefix(take_full_lines(piece));
+    if (!piece.empty()) piece.remove_prefix(lines_.feed_line(piece, take));
+  }
+  if (text_ends) lines_.finish(take);
+  return static_cast<std::size_t>(out_ - out);
+}
+
+std::size_t DumpReader::finish(char* out) {
+  out_ = out;
+  lines_.finish([this](std::string_view line) { take_line(line); });
+  return static_cast<std::size_t>(out_ - out);
+}
+
+std::size_t DumpReader::take_full_lines(std::string_view piece) {
+  std::size_t taken = 0;
+  while (piece.size() - taken > kDigitsPerLine) {
+    const char* line = piece.data() + taken;
+    std::size_t length = kDigitsPerLine + 1;
+    if (line[kDigitsPerLine] == '\r' && piece.size() - taken > kDigitsPerLine + 1 &&
+        line[kDigitsPerLine + 1] == '\n') {
+      ++length;
+    } else if (line[kDigitsPerLine] != '\n') {
+      break;
+    }
+    if (!decode_full_line(line, out_)) break;
+    out_ += kBytesPerLine;
+    taken += length;
+  }
+  return taken;
+}
+
+void DumpReader::take_line(std::string_view line) {
   switch (phase_) {
     case Phase::kSeekingBegin:
       if (is_begin_line(line)) {
@@ -14,21 +50,17 @@ void DumpReader::take_line(std::string_view line, std::string& bytes) {
         phase_ = Phase::kInData;
       }
       return;
-    case Phase::kInData: {
+    case Phase::kInData:
       if (is_end_line(line)) {
         phase_ = Phase::kComplete;
-        return;
-      }
-      // A data line never starts like this: the first dump was cut off and
-      // another one pasted after it.
-      if (is_begin_line(line)) {
+      } else if (is_begin_line(line)) {
+        // A data line never starts like this: the first dump was cut off and
+        // another one pasted after it.
         phase_ = Phase::kCutOff;
-        return;
+      } else {
+        out_ += decode_data_line(line, out_);
       }
-      char decoded[kBytesPerLine];
-      bytes.append(decoded, decode_data_line(line, decoded));
       return;
-    }
     case Phase::kComplete:
     case Phase::kCutOff:
       return;

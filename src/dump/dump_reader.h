@@ -1,15 +1,20 @@
-// Finding the first dump in a text and decoding its data lines.
+// Finding the first dump in pasted text and decoding its data lines.
 #ifndef HEXNOTE_DUMP_DUMP_READER_H_
 #define HEXNOTE_DUMP_DUMP_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "dump/dump_format.h"
+#include "dump/text_lines.h"
+
 namespace hexnote {
 
-// Reads the first dump of a text, line by line. Lines before its Begin line
-// are skipped; every line after it up to its End line is a data line; what
-// follows the End line is ignored. Never fails: what it met is its phase.
+// Reads the first dump of a text handed over piece by piece, cutting it into
+// lines as TextLines does. Lines before its Begin line are skipped; every
+// line after it up to its End line is a data line; what follows the End line
+// is not read. Never fails: what it met is its phase.
 class DumpReader {
  public:
   enum class Phase {
@@ -19,18 +24,37 @@ class DumpReader {
     kCutOff,        // another Begin line came before the End line
   };
 
-  // Takes the next line; a data line of the dump appends its bytes to `bytes`.
-  void take_line(std::string_view line, std::string& bytes);
+  // Bytes that feed() may decode from a piece of `size` characters.
+  static constexpr std::size_t max_decoded_size(std::size_t size) { return size / 2 + 2 * kBytesPerLine; }
+
+  // Reads the next piece of the text. The bytes of the data lines it
+  // completes go to `out`, which must hold max_decoded_size(piece.size());
+  // returns how many. Reads nothing once finished or once the text ended.
+  std::size_t feed(std::string_view piece, char* out);
+
+  // Ends the text; a last data line without LF decodes into `out`, which
+  // must hold kBytesPerLine. Returns how many bytes it wrote.
+  std::size_t finish(char* out);
 
   Phase phase() const { return phase_; }
   bool finished() const { return phase_ == Phase::kComplete || phase_ == Phase::kCutOff; }
+
+  // Whether the text has ended: finish() was called or byte 26 was met.
+  bool text_ended() const { return lines_.ended(); }
 
   // The name the Begin line carries; empty before it was met.
   const std::string& name() const { return name_; }
 
  private:
+  void take_line(std::string_view line);
+  // Decodes the data lines of 32 digits at the start of `piece`, the common
+  // case, without cutting lines one by one; returns the characters taken.
+  std::size_t take_full_lines(std::string_view piece);
+
   Phase phase_ = Phase::kSeekingBegin;
   std::string name_;
+  TextLines lines_;
+  char* out_ = nullptr;  // where the next decoded byte goes
 };
 
 // How many bytes of a text's start foreign_encoding looks at.

@@ -6,7 +6,6 @@
 
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
-#include "dump/text_lines.h"
 #include "run/exchange.h"
 
 namespace hexnote {
@@ -61,31 +60,25 @@ std::string_view refusal_of_target_name(std::string_view name) {
 
 Status rebuild_from(InputFile& text) {
   const auto piece = std::make_unique<char[]>(kPieceSize);
+  const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
   std::string text_start;
-  std::string bytes;
-  TextLines lines;
   DumpReader reader;
   FileReplacement target;
-  const auto take_line = [&](std::string_view line) { reader.take_line(line, bytes); };
   for (;;) {
     std::size_t got = 0;
     if (Status status = text.read(piece.get(), kPieceSize, got); !status.ok()) return status;
     if (text_start.size() < kEncodingSniffSize) {
       text_start.append(piece.get(), std::min(got, kEncodingSniffSize - text_start.size()));
     }
-    bytes.clear();
-    if (got == 0) {
-      lines.finish(take_line);
-    } else {
-      lines.feed({piece.get(), got}, take_line);
-    }
+    const std::size_t count =
+        got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
       if (Status status = begin_target(reader.name(), target); !status.ok()) return status;
     }
-    if (!bytes.empty()) {
-      if (Status status = target.write(bytes); !status.ok()) return status;
+    if (count > 0) {
+      if (Status status = target.write({decoded.get(), count}); !status.ok()) return status;
     }
-    if (lines.ended() || reader.finished()) break;
+    if (got == 0 || reader.text_ended() || reader.finished()) break;
   }
   switch (reader.phase()) {
     case DumpReader::Phase::kSeekingBegin:

@@ -32,12 +32,29 @@ class TextLines {
   template <class OnLine>
   void feed(std::string_view piece, OnLine&& on_line);
 
+  // Takes `piece` up to and including its first LF, completing at most one
+  // line; returns how many characters it took. `piece` must not hold byte 26
+  // (see cut_at_text_end), and the text must not have ended.
+  template <class OnLine>
+  std::size_t feed_line(std::string_view piece, OnLine&& on_line);
+
+  // Cuts `piece` before a byte 26 in it; returns whether it held one.
+  static bool cut_at_text_end(std::string_view& piece) {
+    const void* stop = std::memchr(piece.data(), 26, piece.size());
+    if (stop == nullptr) return false;
+    piece = piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - piece.data()));
+    return true;
+  }
+
   // Ends the text, handing over its last line if that had no LF.
   template <class OnLine>
   void finish(OnLine&& on_line);
 
   // Whether the text has ended: finish() was called or byte 26 was met.
   bool ended() const { return ended_; }
+
+  // How much of an unfinished line is held: at most kMaxKeptBeginLine.
+  std::size_t held() const { return pending_.size(); }
 
  private:
   void keep(std::string_view part);
@@ -74,30 +91,29 @@ inline std::string_view TextLines::pending_line(std::size_t max_crs) const {
 }
 
 template <class OnLine>
+std::size_t TextLines::feed_line(std::string_view piece, OnLine&& on_line) {
+  const void* lf = std::memchr(piece.data(), '\n', piece.size());
+  if (lf == nullptr) {
+    keep(piece);
+    return piece.size();
+  }
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
+  if (pending_.empty()) {
+    on_line(without_crs(piece.substr(0, length), 2));
+  } else {
+    keep(piece.substr(0, length));
+    on_line(pending_line(2));
+    pending_.clear();
+    cut_ = false;
+  }
+  return length + 1;
+}
+
+template <class OnLine>
 void TextLines::feed(std::string_view piece, OnLine&& on_line) {
   if (ended_) return;
-  bool text_ends = false;
-  if (const void* stop = std::memchr(piece.data(), 26, piece.size())) {
-    piece = piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - piece.data()));
-    text_ends = true;
-  }
-  while (!piece.empty()) {
-    const void* lf = std::memchr(piece.data(), '\n', piece.size());
-    if (lf == nullptr) {
-      keep(piece);
-      break;
-    }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
-    if (pending_.empty()) {
-      on_line(without_crs(piece.substr(0, length), 2));
-    } else {
-      keep(piece.substr(0, length));
-      on_line(pending_line(2));
-      pending_.clear();
-      cut_ = false;
-    }
-    piece.remove_prefix(length + 1);
-  }
+  const bool text_ends = cut_at_text_end(piece);
+  while (!piece.empty()) piece.remove_prefix(feed_line(piece, on_line));
   if (text_ends) finish(on_line);
 }
 

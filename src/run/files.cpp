@@ -26,6 +26,8 @@ Status OutputFile::create_beside(const std::string& beside) {
 }
 
 Status OutputFile::write(std::string_view bytes) {
+  // Large writes skip the copy into the buffer.
+  if (buffered_ == 0 && bytes.size() >= kBufferSize / 4) return write_through(bytes.data(), bytes.size());
   if (bytes.size() <= kBufferSize - buffered_) {
     std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
     buffered_ += bytes.size();

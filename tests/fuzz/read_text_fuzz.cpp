@@ -1,0 +1,72 @@
+// Arbitrary bytes as the text saved in the editor, read as the get run reads
+// it, with the rebuilt bytes kept in memory. Nothing may crash or hang,
+// decoding stays within the room it was given, the memory held for a line
+// stays bounded, and where the pieces of the text end changes nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dump/dump_format.h"
+#include "dump/dump_reader.h"
+#include "dump/text_lines.h"
+
+namespace {
+
+struct Result {
+  hexnote::DumpReader::Phase phase;
+  std::string name;
+  std::string bytes;
+};
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+Result read_text(std::string_view text, std::size_t piece_size) {
+  hexnote::DumpReader reader;
+  Result result;
+  std::string out(hexnote::DumpReader::max_decoded_size(piece_size), '\0');
+  for (std::size_t start = 0; start < text.size() && !reader.text_ended() && !reader.finished();
+       start += piece_size) {
+    const std::string_view piece = text.substr(start, piece_size);
+    const std::size_t count = reader.feed(piece, out.data());
+    check(count <= hexnote::DumpReader::max_decoded_size(piece.size()));
+    // The get run writes out what each piece gave and keeps nothing of it.
+    result.bytes.append(out.data(), count);
+  }
+  const std::size_t count = reader.finish(out.data());
+  check(count <= hexnote::kBytesPerLine);
+  result.bytes.append(out.data(), count);
+  result.phase = reader.phase();
+  result.name = reader.name();
+  return result;
+}
+
+// Cuts the text into lines, checking how much of a line is ever held.
+void check_line_memory(std::string_view text, std::size_t piece_size) {
+  hexnote::TextLines lines;
+  const auto take = [](std::string_view line) { check(line.size() <= (1u << 20)); };
+  for (std::size_t start = 0; start < text.size(); start += piece_size) {
+    lines.feed(text.substr(start, piece_size), take);
+    check(lines.held() <= hexnote::TextLines::kMaxKeptBeginLine);
+  }
+  lines.finish(take);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t piece_size = 1 + data[0] % 64;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const Result whole = read_text(text, text.size() + 1);
+  const Result pieces = read_text(text, piece_size);
+  check_line_memory(text, piece_size);
+  check(whole.phase == pieces.phase);
+  check(whole.bytes == pieces.bytes);
+  // A Begin line longer than is kept has a name too long to be used either way.
+  if (whole.name.size() <= hexnote::kMaxNameLength) check(whole.name == pieces.name);
+  return 0;
+}

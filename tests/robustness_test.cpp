@@ -1,0 +1,88 @@
+// Whatever arrives on the command line or in pasted text: the run ends with
+// a clear result, writes nothing outside the current directory, and costs
+// the user no file.
+#include <filesystem>
+
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Robustness : public EndToEnd {};
+
+TEST_F(Robustness, NamesWithBlanksAndQuotationMarksTravelBothWays) {
+  // Windows file names hold no quotation marks and lose trailing blanks.
+  const std::vector<std::string> names =
+      on_windows() ? std::vector<std::string>{"my  file name.bin", " lead"}
+                   : std::vector<std::string>{"say \"hi\".bin", " lead and trail ", "\"\"", "a\"b\"c"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    write(name, "quoted");
+    ASSERT_EQ(run({name}).status, 0);
+    EXPECT_EQ(seen(), expected_dump(name, "quoted"));
+    const std::string text = seen();
+    fs::remove(work_ / name);
+    paste(text);
+    const Outcome outcome = run({});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read(name), "quoted");
+    fs::remove(work_ / name);
+  }
+}
+
+TEST_F(Robustness, BadCommandLinesFailCleanly) {
+  write("a.bin", "A");
+  // Windows takes command lines of up to 32767 characters, and drops
+  // trailing blanks from file names, so that "a.bin " opens a.bin there.
+  std::vector<std::vector<std::string>> command_lines = {
+      {std::string(on_windows() ? 30000 : 100000, 'n')},
+      {"", "a.bin"},
+      {"", ""},
+      {"a.bin", "a.bin"},
+  };
+  if (!on_windows()) command_lines.push_back({"a.bin", ""});
+  for (const auto& args : command_lines) {
+    SCOPED_TRACE(args.size() > 0 ? args[0].substr(0, 20) : "");
+    expect_failure(run(args), "hexnote: ");
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    EXPECT_TRUE(editor_calls().empty());
+  }
+}
+
+TEST_F(Robustness, OverlongNamesInBeginLinesWriteNothing) {
+  for (const std::size_t length : {300, 5000, 40000, 1 << 20}) {
+    SCOPED_TRACE(length);
+    paste(expected_dump(std::string(length, 'n'), "data"));
+    expect_failure(run({}), "");
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+TEST_F(Robustness, ControlCharactersInNamesAreShownEscaped) {
+  if (on_windows()) GTEST_SKIP() << "Windows file names take no control characters";
+  const std::string name = "bell\a\x1b[31m.bin";
+  paste(expected_dump("missing/" + name, "data"));
+  const Outcome failed = run({});
+  expect_failure(failed, "missing/bell\\x07\\x1B[31m.bin");
+  EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
+
+  // Inside the current directory such a name is a name like any other.
+  paste(expected_dump(name, "data"));
+  EXPECT_EQ(run({}).status, 0);
+  EXPECT_EQ(read(name), "data");
+}
+
+TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {
+  std::string text = "--Begin \"x.bin\"\r\n";
+  text += std::string(32, 'A') + std::string(8 << 20, '7') + "\r\n";
+  text += "--End \"x.bin\"\r\n";
+  paste(text);
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read("x.bin"), std::string(16, '\xaa'));
+}
+
+}  // namespace
+}  // namespace hexnote::testing
