@@ -1,28 +1,49 @@
 #!/bin/sh
-# Builds hexnote and runs every test: unit and end-to-end tests of the
-# program, the same again under the sanitizers, and the end-to-end tests of
-# the Windows build under wine where MinGW and wine are present.
+# Builds hexnote and runs every test: the unit and end-to-end tests and a
+# short benchmark run; the end-to-end tests of the Windows build under wine;
+# the tests again in an AddressSanitizer and UndefinedBehaviorSanitizer
+# build; and the fuzz targets for a minute each. Under CI=true a missing
+# toolchain is a failure, not a skip.
 set -eu
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$(nproc 2> /dev/null || echo 2)
+
+missing() {
+  if [ "${CI:-}" = true ]; then
+    echo "run_all: $1 is missing" >&2
+    exit 1
+  fi
+  echo "run_all: $1 is missing; skipping $2" >&2
+}
 
 windows_exe=""
 if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine > /dev/null 2>&1; then
   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake > /dev/null
   cmake --build build-win -j "$jobs"
   windows_exe=$(pwd)/build-win/hexnote.exe
-  export WINEPREFIX="$(pwd)/build-win/wineprefix" WINEDEBUG=-all
+  WINEPREFIX="$(pwd)/build-win/wineprefix"
+  WINEDEBUG=-all
+  export WINEPREFIX WINEDEBUG
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
   wineserver -p
   trap 'wineserver -k 2> /dev/null || true' EXIT
-elif [ "${CI:-}" = true ]; then
-  echo "run_all: MinGW g++ or wine is missing; the Windows tests cannot run" >&2
-  exit 1
 else
-  echo "run_all: no MinGW g++ or wine here; skipping the Windows tests" >&2
+  missing "MinGW g++ or wine" "the Windows tests"
 fi
 
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure)
+
+cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ctest -j "$jobs" --output-on-failure)
+
+if command -v clang++ > /dev/null 2>&1; then
+  CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
+  cmake --build build-fuzz -j "$jobs"
+  (cd build-fuzz && ctest -j "$jobs" --output-on-failure)
+else
+  missing "clang++" "the fuzz targets"
+fi

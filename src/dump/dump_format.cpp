@@ -1,6 +1,9 @@
 #include "dump/dump_format.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,14 +13,25 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// The two digits of every byte value, so that a byte costs one lookup.
-using Digits = std::array<char, 2>;
-constexpr std::array<Digits, 256> make_byte_digits() {
-  std::array<Digits, 256> digits{};
-  for (std::size_t byte = 0; byte < 256; ++byte) digits[byte] = {kDigits[byte >> 4], kDigits[byte & 15]};
-  return digits;
+// The upper-case digit of a value from 0 to 15.
+constexpr char digit_of(unsigned nibble) {
+  return static_cast<char>(nibble + '0' + (nibble > 9 ? 'A' - '9' - 1 : 0));
 }
-constexpr std::array<Digits, 256> kByteDigits = make_byte_digits();
+
+// Writes the 32 digits of 16 bytes. Plain arithmetic rather than a table, so
+// that compilers turn it into vector code.
+inline void encode_full_line(const unsigned char* in, char* out) {
+  unsigned char high[kBytesPerLine];
+  unsigned char low[kBytesPerLine];
+  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
+    high[i] = static_cast<unsigned char>(in[i] >> 4);
+    low[i] = static_cast<unsigned char>(in[i] & 15);
+  }
+  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
+    out[2 * i] = static_cast<char>(high[i] + '0' + (high[i] > 9 ? 'A' - '9' - 1 : 0));
+    out[2 * i + 1] = static_cast<char>(low[i] + '0' + (low[i] > 9 ? 'A' - '9' - 1 : 0));
+  }
+}
 
 // The value of every hex digit; -1 for a character that is none.
 constexpr std::array<signed char, 256> make_hex_values() {
@@ -38,22 +52,25 @@ constexpr std::array<signed char, 256> kHexValues = make_hex_values();
 constexpr std::uint16_t kNotTwoDigits = 0x100;
 struct PairTable {
   PairTable() {
-    for (std::size_t pair = 0; pair < 65536; ++pair) {
-      const bool little = std::endian::native == std::endian::little;
-      const int high = kHexValues[little ? pair & 255 : pair >> 8];
-      const int low = kHexValues[little ? pair >> 8 : pair & 255];
-      const int value = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
-      entries[pair] = static_cast<std::uint16_t>(value | (high < 0 || low < 0 ? kNotTwoDigits : 0));
+    const auto index = [](int first, int second) {
+      return std::endian::native == std::endian::little ? first | second << 8 : first << 8 | second;
+    };
+    // Most pairs start with a non-digit: 0. Only the few that start with a
+    // digit are worked out one by one, keeping the start-up cost small.
+    std::fill(std::begin(entries), std::end(entries), kNotTwoDigits);
+    for (int first = 0; first < 256; ++first) {
+      const int high = kHexValues[first];
+      if (high < 0) continue;
+      for (int second = 0; second < 256; ++second) {
+        const int low = kHexValues[second];
+        entries[index(first, second)] =
+            static_cast<std::uint16_t>(low < 0 ? high | kNotTwoDigits : high * 16 + low);
+      }
     }
   }
   std::uint16_t entries[65536];
 };
 const PairTable kPairs;
-
-inline char* put_byte(char* out, unsigned char byte) {
-  std::memcpy(out, kByteDigits[byte].data(), 2);
-  return out + 2;
-}
 
 inline std::uint16_t pair_entry(const char* pair) {
   std::uint16_t loaded;
@@ -81,22 +98,27 @@ std::string format_end_line(std::string_view name) {
   return line;
 }
 
-std::string format_byte(unsigned char byte) { return std::string(kByteDigits[byte].data(), 2); }
+std::string format_byte(unsigned char byte) { return {digit_of(byte >> 4u), digit_of(byte & 15u)}; }
 
 std::size_t encode_data_lines(std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = in + bytes.size();
   char* const start = out;
-  while (end - in >= static_cast<std::ptrdiff_t>(kBytesPerLine)) {
-    for (std::size_t i = 0; i < kBytesPerLine; ++i) out = put_byte(out, in[i]);
+  const auto end_line = [&out] {
     std::memcpy(out, kLineEnd.data(), kLineEnd.size());
     out += kLineEnd.size();
-    in += kBytesPerLine;
+  };
+  for (; end - in >= static_cast<std::ptrdiff_t>(kBytesPerLine); in += kBytesPerLine) {
+    encode_full_line(in, out);
+    out += kDigitsPerLine;
+    end_line();
   }
   if (in != end) {
-    while (in != end) out = put_byte(out, *in++);
-    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
-    out += kLineEnd.size();
+    for (; in != end; ++in) {
+      *out++ = digit_of(*in >> 4u);
+      *out++ = digit_of(*in & 15u);
+    }
+    end_line();
   }
   return static_cast<std::size_t>(out - start);
 }
@@ -133,13 +155,17 @@ std::size_t decode_data_line(std::string_view line, char* out) {
 }
 
 bool decode_full_line(const char* digits, char* out) {
-  std::uint16_t seen = 0;
-  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
-    const std::uint16_t entry = pair_entry(digits + 2 * i);
-    seen |= entry;
-    out[i] = static_cast<char>(entry & 0xFF);
-  }
-  return (seen & kNotTwoDigits) == 0;
+  // Spelled out pair by pair: a loop is not unrolled at every optimisation
+  // level. The entry is spelled twice so that no store comes between its
+  // load and its use: the compiler loads it once.
+  const auto decode = [&]<std::size_t... kPair>(std::index_sequence<kPair...>) {
+    std::uint16_t seen = 0;
+    ((seen |= pair_entry(digits + 2 * kPair),
+      out[kPair] = static_cast<char>(pair_entry(digits + 2 * kPair) & 0xFF)),
+     ...);
+    return seen;
+  };
+  return (decode(std::make_index_sequence<kBytesPerLine>()) & kNotTwoDigits) == 0;
 }
 
 }  // namespace hexnote
