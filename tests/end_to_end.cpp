@@ -80,14 +80,19 @@ void EndToEnd::TearDown() {
 
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> command;
+  std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
   if (options.as_other_user && geteuid() == 0 && !on_windows()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    // The build folder may lie where that user cannot reach.
+    const fs::path copy = root_ / "hexnote";
+    fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
+    binary = copy.string();
   }
   if (on_windows()) {
     command.push_back("wine");
     command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));
   } else {
-    command.push_back(env_or("HEXNOTE_BINARY", "hexnote"));
+    command.push_back(binary);
   }
   command.insert(command.end(), args.begin(), args.end());
 

@@ -26,7 +26,7 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
   export WINEPREFIX WINEDEBUG
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
-  wineserver -p
+  wineserver -p 2> /dev/null || true
   trap 'wineserver -k 2> /dev/null || true' EXIT
 else
   missing "MinGW g++ or wine" "the Windows tests"
@@ -34,16 +34,16 @@ fi
 
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --output-on-failure)
+(cd build && ctest -j "$jobs" --output-on-failure --no-tests=error)
 
 cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest -j "$jobs" --output-on-failure)
+(cd build-asan && ctest -j "$jobs" --output-on-failure --no-tests=error)
 
 if command -v clang++ > /dev/null 2>&1; then
   CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
   cmake --build build-fuzz -j "$jobs"
-  (cd build-fuzz && ctest -j "$jobs" --output-on-failure)
+  (cd build-fuzz && ctest -j "$jobs" --output-on-failure --no-tests=error)
 else
   missing "clang++" "the fuzz targets"
 fi
