@@ -50,9 +50,6 @@ std::string random_bytes(std::size_t count, unsigned seed) {
 }
 
 void EndToEnd::SetUp() {
-  char pattern[] = "/tmp/hexnote-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
   work_ = root_ / "work";
   state_ = root_ / "editor";
   bin_ = root_ / "bin";
@@ -68,14 +65,6 @@ void EndToEnd::SetUp() {
   } else {
     fs::copy_file(doubles / "notepad", bin_ / "notepad");
   }
-}
-
-void EndToEnd::TearDown() {
-  std::error_code ignored;
-  for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root_, ignored);
 }
 
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {

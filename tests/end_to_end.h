@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace hexnote::testing {
 
 struct Outcome {
@@ -35,7 +37,6 @@ std::string random_bytes(std::size_t count, unsigned seed);
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
 
@@ -62,7 +63,8 @@ class EndToEnd : public ::testing::Test {
   // The run's directory as the program under test spells it.
   std::string work_path_for_program() const;
 
-  std::filesystem::path root_;
+  TempFolder folder_;
+  const std::filesystem::path& root_ = folder_.path();
   std::filesystem::path work_;
   std::filesystem::path state_;
   std::filesystem::path bin_;

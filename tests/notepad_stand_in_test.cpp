@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,9 +17,6 @@ namespace fs = std::filesystem;
 class NotepadStandIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/hexnote-notepad-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     // An editor that notes who it is and what it was given.
     for (const char* name : {"first", "second"}) {
       const fs::path script = dir_ / name;
@@ -26,7 +25,6 @@ class NotepadStandIn : public ::testing::Test {
     }
     std::ofstream(dir_ / "file.txt") << "text\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the stand-in on file.txt with the given environment settings.
   int run(const std::string& environment) {
@@ -42,7 +40,8 @@ class NotepadStandIn : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  hexnote::testing::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(NotepadStandIn, OpensTheFileInVisualElseEditor) {

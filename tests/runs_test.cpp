@@ -9,6 +9,7 @@
 
 #include "dump/get_run.h"
 #include "dump/put_run.h"
+#include "temp_folder.h"
 
 namespace hexnote {
 namespace {
@@ -16,29 +17,24 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WriteDumpText, SourceThatShrinksWhileReadIsAFailure) {
-  char pattern[] = "/tmp/hexnote-runs-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
-  const std::string source_name = (dir / "shrinking.bin").string();
+  const testing::TempFolder dir;
+  const std::string source_name = dir / "shrinking.bin";
   std::ofstream(source_name, std::ios::binary) << std::string(300000, 'x');
   InputFile source;
   ASSERT_TRUE(source.open(source_name).ok());
   fs::resize_file(source_name, 100000);
 
   OutputFile out;
-  ASSERT_TRUE(out.create((dir / "dump.txt").string()).ok());
+  ASSERT_TRUE(out.create(dir / "dump.txt").ok());
   const Status status = write_dump_text(source, "shrinking.bin", out);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
   EXPECT_EQ(status.reason(), "the file became shorter while it was read");
-  fs::remove_all(dir);
 }
 
 TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
-  char pattern[] = "/tmp/hexnote-runs-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
-  const std::string source_name = (dir / "failing.bin").string();
+  const testing::TempFolder dir;
+  const std::string source_name = dir / "failing.bin";
   std::ofstream(source_name, std::ios::binary) << std::string(1000, 'x');
   InputFile source;
   ASSERT_TRUE(source.open(source_name).ok());
@@ -49,17 +45,16 @@ TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
     if (fs::read_symlink(entry.path(), error) == source_name) source_fd = std::stoi(entry.path().filename());
   }
   ASSERT_NE(source_fd, -1);
-  const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(dup2(folder, source_fd), source_fd);
   close(folder);
 
   OutputFile out;
-  ASSERT_TRUE(out.create((dir / "dump.txt").string()).ok());
+  ASSERT_TRUE(out.create(dir / "dump.txt").ok());
   const Status status = write_dump_text(source, "failing.bin", out);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
   EXPECT_EQ(status.reason(), "Is a directory");
-  fs::remove_all(dir);
 }
 
 TEST(WriteDumpText, OutputThatFailsIsAFailure) {

@@ -80,23 +80,19 @@ inline std::uint16_t pair_entry(const char* pair) {
 
 inline char pair_byte(const char* pair) { return static_cast<char>(pair_entry(pair) & 0xFF); }
 
+std::string marker_line(std::string_view prefix, std::string_view name) {
+  std::string line(prefix);
+  line += '"';
+  line += name;
+  line += '"';
+  return line;
+}
+
 }  // namespace
 
-std::string format_begin_line(std::string_view name) {
-  std::string line(kBeginPrefix);
-  line += '"';
-  line += name;
-  line += '"';
-  return line;
-}
+std::string format_begin_line(std::string_view name) { return marker_line(kBeginPrefix, name); }
 
-std::string format_end_line(std::string_view name) {
-  std::string line(kEndPrefix);
-  line += '"';
-  line += name;
-  line += '"';
-  return line;
-}
+std::string format_end_line(std::string_view name) { return marker_line(kEndPrefix, name); }
 
 std::string format_byte(unsigned char byte) { return {digit_of(byte >> 4u), digit_of(byte & 15u)}; }
 
