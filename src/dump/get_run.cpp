@@ -33,31 +33,8 @@ Status no_dump_found(std::string_view text_start) {
   return Status::error(kGetExchangeFile, reason);
 }
 
-Status rebuild_from_exchange_file() {
-  InputFile text;
-  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
-  if (text.size() == 0) {
-    return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
-  }
-  return rebuild_from(text);
-}
-
-}  // namespace
-
-std::string_view refusal_of_target_name(std::string_view name) {
-  if (name.empty()) return "the name is empty";
-  if (name.size() > kMaxNameLength) return "the name is too long";
-  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
-  if (name.front() == '/' || name.front() == '\\') return "the name is absolute";
-  if (name.find(':') != std::string_view::npos) return "the name holds a colon";
-  for (std::size_t start = 0;;) {
-    const std::size_t end = name.find_first_of("/\\", start);
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
-    if (end == std::string_view::npos) return {};
-    start = end + 1;
-  }
-}
-
+// Rebuilds the file named by the first dump in `text`, replacing an existing
+// one only once its new content is complete.
 Status rebuild_from(InputFile& text) {
   const auto piece = std::make_unique<char[]>(kPieceSize);
   const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
@@ -92,6 +69,31 @@ Status rebuild_from(InputFile& text) {
       break;
   }
   return target.commit();
+}
+
+Status rebuild_from_exchange_file() {
+  InputFile text;
+  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
+  if (text.size() == 0) {
+    return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
+  }
+  return rebuild_from(text);
+}
+
+}  // namespace
+
+std::string_view refusal_of_target_name(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > kMaxNameLength) return "the name is too long";
+  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
+  if (name.front() == '/' || name.front() == '\\') return "the name is absolute";
+  if (name.find(':') != std::string_view::npos) return "the name holds a colon";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = name.find_first_of("/\\", start);
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
 }
 
 Status get_run(Editor& editor) {

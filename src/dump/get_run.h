@@ -16,10 +16,6 @@ namespace hexnote {
 // complete, its name acceptable and the new file written whole.
 Status get_run(Editor& editor);
 
-// Rebuilds the file named by the first dump in `text`, replacing an existing
-// one only once its new content is complete.
-Status rebuild_from(InputFile& text);
-
 // Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
 // long, absolute or rooted, holds a NUL or a ":", or has a ".." part ("/" and
 // "\" both separate). Empty when it may.

@@ -60,9 +60,7 @@ void OutputFile::discard() {
 
 OutputFile::~OutputFile() { discard(); }
 
-FileReplacement::~FileReplacement() {
-  if (!temporary_.empty()) fail(Status());
-}
+FileReplacement::~FileReplacement() { abandon(); }
 
 Status FileReplacement::begin(const std::string& target) {
   target_ = target;
@@ -87,10 +85,15 @@ Status FileReplacement::commit() {
   return {};
 }
 
-Status FileReplacement::fail(const Status& status) {
+void FileReplacement::abandon() {
+  if (temporary_.empty()) return;
   file_.discard();
   delete_file(temporary_);
   temporary_.clear();
+}
+
+Status FileReplacement::fail(const Status& status) {
+  abandon();
   return Status::error(target_, status.reason());
 }
 

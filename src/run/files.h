@@ -112,7 +112,9 @@ class FileReplacement {
   Status commit();
 
  private:
-  // Removes the new content; reports `status` as a failure of the target.
+  // Removes the new content, leaving the target as it was.
+  void abandon();
+  // Abandons the new content; reports `status` as a failure of the target.
   Status fail(const Status& status);
 
   std::string target_;
