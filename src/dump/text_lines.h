@@ -40,6 +40,7 @@ class TextLines {
 
   // Cuts `piece` before a byte 26 in it; returns whether it held one.
   static bool cut_at_text_end(std::string_view& piece) {
+    if (piece.empty()) return false;
     const void* stop = std::memchr(piece.data(), 26, piece.size());
     if (stop == nullptr) return false;
     piece = piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - piece.data()));
