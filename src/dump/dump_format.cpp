@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <utility>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace hexnote {
 namespace {
@@ -28,8 +28,8 @@ inline void encode_full_line(const unsigned char* in, char* out) {
     low[i] = static_cast<unsigned char>(in[i] & 15);
   }
   for (std::size_t i = 0; i < kBytesPerLine; ++i) {
-    out[2 * i] = static_cast<char>(high[i] + '0' + (high[i] > 9 ? 'A' - '9' - 1 : 0));
-    out[2 * i + 1] = static_cast<char>(low[i] + '0' + (low[i] > 9 ? 'A' - '9' - 1 : 0));
+    out[2 * i] = digit_of(high[i]);
+    out[2 * i + 1] = digit_of(low[i]);
   }
 }
 
