@@ -34,10 +34,10 @@ Status run_mode(const std::string& argument_text, Editor& editor) {
 }
 
 int end_run(const Status& status) {
-  if (status.ok()) return 0;
+  if (!status.has_message()) return 0;
   const std::string line = "hexnote: " + printable(status.what()) + ": " + status.reason() + "\n";
   std::fputs(line.c_str(), stderr);
-  return 1;
+  return status.is_warning() ? 2 : 1;
 }
 
 int start_up(int argc, const char* const* argv) {

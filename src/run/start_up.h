@@ -14,8 +14,8 @@ namespace hexnote {
 Status run_mode(const std::string& argument_text, Editor& editor);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
-// with control characters in <what> escaped; gives the exit status, 0 for
-// success and 1 for a failure.
+// with control characters in <what> escaped, and a warning the same way;
+// gives the exit status: 0 for success, 1 for a failure, 2 for a warning.
 int end_run(const Status& status);
 
 // The whole program: gives its exit status.
