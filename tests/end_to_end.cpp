@@ -60,11 +60,10 @@ void EndToEnd::SetUp() {
   fs::permissions(work_, fs::perms::all);
   fs::permissions(state_, fs::perms::all);
   const fs::path doubles = fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double";
-  if (on_windows()) {
-    fs::copy_file(doubles / "notepad.bat", work_ / "notepad.bat");
-  } else {
-    fs::copy_file(doubles / "notepad", bin_ / "notepad");
-  }
+  // The editor double lies on the command search path, never in the run's
+  // folder: hexnote must not start a program from there.
+  const char* editor_double = on_windows() ? "notepad.bat" : "notepad";
+  fs::copy_file(doubles / editor_double, bin_ / editor_double);
 }
 
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
@@ -100,6 +99,8 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
     dup2(out, 1);
     dup2(err, 2);
     setenv("PATH", (bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
+    // Wine puts these folders before the Windows search path.
+    setenv("WINEPATH", windows_spelling(bin_).c_str(), 1);
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
@@ -146,7 +147,6 @@ std::set<std::string> EndToEnd::listing() const {
   std::set<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(work_)) {
     std::string name = fs::relative(entry.path(), work_).string();
-    if (name == "notepad.bat") continue;
     if (entry.is_directory()) name += "/";
     names.insert(name);
   }

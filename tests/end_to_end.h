@@ -2,7 +2,7 @@
 // editor double first on the command search path.
 //
 // HEXNOTE_BINARY names the program to run; HEXNOTE_WINDOWS_EXE instead names
-// a hexnote.exe, run under wine with notepad.bat in its directory.
+// a hexnote.exe, run under wine with notepad.bat on wine's search path.
 #ifndef HEXNOTE_TESTS_END_TO_END_H_
 #define HEXNOTE_TESTS_END_TO_END_H_
 
@@ -46,7 +46,7 @@ class EndToEnd : public ::testing::Test {
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
   void make_folder(const std::string& name);
-  // Everything in the run's directory but the editor double, folders with "/".
+  // Everything in the run's directory, folders with "/".
   std::set<std::string> listing() const;
 
   // The text the editor double saves into the exchange file.

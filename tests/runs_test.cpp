@@ -29,7 +29,7 @@ TEST(WriteDumpText, SourceThatShrinksWhileReadIsAFailure) {
   const Status status = write_dump_text(source, "shrinking.bin", out);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
-  EXPECT_EQ(status.reason(), "the file became shorter while it was read");
+  EXPECT_EQ(status.reason(), "the file changed while it was read");
 }
 
 TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {

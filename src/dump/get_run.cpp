@@ -97,16 +97,23 @@ std::string_view refusal_of_target_name(std::string_view name) {
 }
 
 Status get_run(Editor& editor) {
+  ExchangeFile exchange(kGetExchangeFile);
   {
-    OutputFile exchange;
-    Status status = exchange.create(kGetExchangeFile);
-    if (status.ok()) status = exchange.close();
+    OutputFile empty;
+    Status status = exchange.create(empty);
+    if (status.ok()) status = empty.close();
     if (!status.ok()) return status;
   }
-  editor.hand_off_to_editor(kGetEditorCommand);
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand); !status.ok()) return status;
   const Status rebuilt = rebuild_from_exchange_file();
-  const Status deleted = delete_file(kGetExchangeFile);
-  return rebuilt.ok() ? deleted : rebuilt;
+  if (!rebuilt.ok()) return rebuilt;
+  // The file is in place by now: what stays of the run is the user's to
+  // hear of, but it changes nothing about the rebuild.
+  if (Status status = exchange.remove(); !status.ok()) {
+    return Status::warning(kGetExchangeFile, "the file was rebuilt, but this exchange file could not be removed (" +
+                                                 status.reason() + ")");
+  }
+  return rebuilt;
 }
 
 }  // namespace hexnote

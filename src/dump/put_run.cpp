@@ -17,17 +17,17 @@ Status write_line(OutputFile& out, std::string line) {
   return out.write(line);
 }
 
-// Writes the exchange file; on a failure removes what it had written.
-Status write_exchange_file(InputFile& source, std::string_view name) {
-  OutputFile exchange;
-  if (Status status = exchange.create(kPutExchangeFile); !status.ok()) return status;
-  Status status = write_dump_text(source, name, exchange);
+// Writes the dump into the exchange file, which is complete and closed when
+// this succeeds; on a failure nothing of it is left to show.
+Status write_exchange_file(InputFile& source, std::string_view name, ExchangeFile& exchange) {
+  OutputFile out;
+  if (Status status = exchange.create(out); !status.ok()) return status;
+  Status status = write_dump_text(source, name, out);
   if (status.ok()) {
-    status = exchange.close();
+    status = out.close();
   } else {
-    exchange.discard();
+    out.discard();
   }
-  if (!status.ok()) delete_file(kPutExchangeFile);
   return status;
 }
 
@@ -37,30 +37,42 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   if (Status status = write_line(out, format_begin_line(name)); !status.ok()) return status;
   const auto bytes = std::make_unique<char[]>(kPieceSize);
   const auto text = std::make_unique<char[]>(encoded_size(kPieceSize));
-  for (std::uint64_t left = source.size(); left > 0;) {
-    const std::size_t wanted = left < kPieceSize ? static_cast<std::size_t>(left) : kPieceSize;
+  // Read to the end, whatever the size said: files such as those of /proc
+  // say 0 and still have content. A file that gives other than the size it
+  // had when opened was changed meanwhile, and its dump would be no copy.
+  const std::uint64_t size = source.size();
+  std::uint64_t total = 0;
+  for (;;) {
     std::size_t got = 0;
-    if (Status status = source.read(bytes.get(), wanted, got); !status.ok()) return status;
-    // A dump of fewer bytes would look complete; it must not be taken for one.
-    if (got < wanted) return Status::error(source.name(), "the file became shorter while it was read");
+    if (Status status = source.read(bytes.get(), kPieceSize, got); !status.ok()) return status;
+    total += got;
+    if (size != 0 && total > size) break;
     const std::size_t length = encode_data_lines({bytes.get(), got}, text.get());
     if (Status status = out.write({text.get(), length}); !status.ok()) return status;
-    left -= got;
+    if (got < kPieceSize) break;
   }
+  if (size != 0 && total != size) return Status::error(source.name(), "the file changed while it was read");
   return write_line(out, format_end_line(name));
 }
 
 Status put_run(const std::string& path, std::string_view name, Editor& editor) {
+  ExchangeFile exchange(kPutExchangeFile);
   {
     InputFile source;
     if (Status status = source.open(path); !status.ok()) return status;
     if (source.is_same_file_as(kPutExchangeFile)) {
       return Status::error(path, "this is the exchange file itself; copy it under another name first");
     }
-    if (Status status = write_exchange_file(source, name); !status.ok()) return status;
+    if (Status status = write_exchange_file(source, name, exchange); !status.ok()) return status;
   }
-  editor.hand_off_to_editor(kPutEditorCommand);
-  return delete_file(kPutExchangeFile);
+  // The exchange file goes whatever the editor did; a failed editor is what
+  // the run reports.
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand); !status.ok()) return status;
+  if (Status status = exchange.remove(); !status.ok()) {
+    return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
+                                                 status.reason() + ")");
+  }
+  return {};
 }
 
 }  // namespace hexnote

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "run/status.h"
+
 namespace hexnote {
 
 // The user at the editor. Abstract so that a run can be tested without one.
@@ -11,16 +13,23 @@ class Editor {
  public:
   virtual ~Editor() = default;
 
-  // Runs `command_line` and returns once the user has closed the editor. An
-  // editor that cannot be started returns at once; nothing is reported.
-  virtual void hand_off_to_editor(const std::string& command_line) = 0;
+  // Runs `command_line` and returns once the user has closed the editor.
+  // Fails, naming the editor, when it cannot be found or started, and on
+  // POSIX systems when it ends with a non-zero status or by a signal, the
+  // way an editor says "abandon this".
+  virtual Status hand_off_to_editor(const std::string& command_line) = 0;
 };
 
-// Runs the command line through the platform's command processor.
-class CommandProcessorEditor final : public Editor {
+// Starts the command line's program as the platform does: on POSIX systems
+// through /bin/sh, on Windows looked up along the command search path but
+// never in the current folder.
+class SystemEditor final : public Editor {
  public:
-  void hand_off_to_editor(const std::string& command_line) override;
+  Status hand_off_to_editor(const std::string& command_line) override;
 };
+
+// The program a command line starts: its first word.
+std::string editor_of(const std::string& command_line);
 
 }  // namespace hexnote
 

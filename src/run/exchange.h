@@ -1,6 +1,15 @@
-// The fixed exchange files and the command lines that show them.
+// The fixed exchange files, the command lines that show them, and one run's
+// hold on its exchange file.
 #ifndef HEXNOTE_RUN_EXCHANGE_H_
 #define HEXNOTE_RUN_EXCHANGE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "run/files.h"
+#include "run/interrupt.h"
+#include "run/status.h"
 
 namespace hexnote {
 
@@ -11,6 +20,58 @@ inline constexpr const char* kPutEditorCommand = "notepad jputhexdump.txt";
 // Get mode reads the pasted dump from this file, in the current directory.
 inline constexpr const char* kGetExchangeFile = "jgethexdump.txt";
 inline constexpr const char* kGetEditorCommand = "notepad jgethexdump.txt";
+
+// Keeps every other run out of one exchange name in the current folder for
+// as long as it is held. How, differs by platform; see the platform files.
+class ExchangeLock {
+ public:
+  ExchangeLock() = default;
+  ExchangeLock(const ExchangeLock&) = delete;
+  ExchangeLock& operator=(const ExchangeLock&) = delete;
+  ~ExchangeLock();
+
+  // Takes the lock for `exchange_name`. Fails with "another hexnote run is
+  // using <name> in this folder" while another run holds it, and when the
+  // lock cannot be made.
+  Status acquire(const std::string& exchange_name);
+
+ private:
+  std::string lock_name_;
+  std::intptr_t handle_ = -1;
+  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
+};
+
+// One run's exchange file: locked against other runs, created new and
+// private, and removed again when the run is done with it or interrupted.
+class ExchangeFile {
+ public:
+  explicit ExchangeFile(std::string name) : name_(std::move(name)) {}
+  ExchangeFile(const ExchangeFile&) = delete;
+  ExchangeFile& operator=(const ExchangeFile&) = delete;
+  // Removes the file if remove() was not called; a failure then goes
+  // unreported, as the run already reports what ended it.
+  ~ExchangeFile();
+
+  // Takes the lock, removes what an ended run left at the name (a file, a
+  // link itself, a special file), and creates the file new in `file`. Fails
+  // while another run holds the name, for a directory at the name, and when
+  // the name is taken again before it is created.
+  Status create(OutputFile& file);
+
+  // Removes the file; fails when it stays.
+  Status remove();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  ExchangeLock lock_;
+  bool created_ = false;
+  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
+};
+
+// The reason a run gives when another one holds `exchange_name`.
+std::string another_run_reason(const std::string& exchange_name);
 
 }  // namespace hexnote
 

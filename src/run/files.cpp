@@ -10,6 +10,13 @@ Status OutputFile::create(const std::string& name) {
   return open_handle(name, false, name_taken);
 }
 
+Status OutputFile::create_new(const std::string& name, bool* name_taken) {
+  bool taken = false;
+  Status status = open_handle(name, true, taken);
+  if (name_taken != nullptr) *name_taken = taken;
+  return status;
+}
+
 Status OutputFile::create_beside(const std::string& beside) {
   // A name no other run picks at the same moment; a taken one is skipped.
   static std::uint64_t serial =
@@ -23,6 +30,13 @@ Status OutputFile::create_beside(const std::string& beside) {
     if (!name_taken) return status;
   }
   return Status::error(beside, "no free name for a temporary file beside it");
+}
+
+void OutputFile::adopt(const std::string& name, std::intptr_t handle) {
+  name_ = name;
+  handle_ = handle;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffered_ = 0;
 }
 
 Status OutputFile::write(std::string_view bytes) {
@@ -55,7 +69,10 @@ Status OutputFile::close(bool durable) {
 
 void OutputFile::discard() {
   buffered_ = 0;
-  if (is_open()) close_handle(false);
+  // The file is about to be removed: what closing it says does not matter.
+  if (is_open()) {
+    [[maybe_unused]] const Status closed = close_handle(false);
+  }
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -64,37 +81,49 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 Status FileReplacement::begin(const std::string& target) {
   target_ = target;
-  if (Status status = check_replaceable(target); !status.ok()) return status;
-  if (Status status = file_.create_beside(target); !status.ok()) {
-    return Status::error(target, status.reason());
-  }
+  if (Status status = check_replaceable(target); !status.ok()) return fail(status);
+  if (Status status = file_.create_beside(target); !status.ok()) return fail(status);
   temporary_ = file_.name();
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
   return {};
 }
 
 Status FileReplacement::write(std::string_view bytes) {
+  if (!failure_.ok()) return failure_;
   Status status = file_.write(bytes);
   return status.ok() ? status : fail(status);
 }
 
 Status FileReplacement::commit() {
-  Status status = file_.close(true);
+  if (!failure_.ok()) return failure_;
+  Status status = file_.take_permissions_of(target_);
+  if (status.ok()) status = file_.close(true);
   if (status.ok()) status = replace_file(temporary_, target_);
   if (!status.ok()) return fail(status);
   temporary_.clear();
-  return {};
+  removed_on_interrupt_.reset();
+  return status;
 }
 
 void FileReplacement::abandon() {
   if (temporary_.empty()) return;
   file_.discard();
-  delete_file(temporary_);
+  // Nothing better can be done about a temporary file that will not go; the
+  // run reports the failure that led here.
+  [[maybe_unused]] const Status removed = delete_file(temporary_);
   temporary_.clear();
+  removed_on_interrupt_.reset();
 }
 
 Status FileReplacement::fail(const Status& status) {
   abandon();
-  return Status::error(target_, status.reason());
+  failure_ = Status::error(target_, status.reason());
+  return failure_;
+}
+
+std::string_view folder_of(std::string_view name) {
+  const std::size_t last = name.find_last_of(kFolderSeparators);
+  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
 }  // namespace hexnote

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/interrupt.h"
 #include "run/status.h"
 
 namespace hexnote {
@@ -59,7 +60,13 @@ class OutputFile {
   // Creates `name`, or empties the existing file of that name.
   Status create(const std::string& name);
 
-  // Creates a file under a name not yet taken in the folder of `beside`.
+  // Creates `name` as a new file that only its owner may read and write;
+  // fails when anything, a link included, already stands at that name, and
+  // then sets `*name_taken` if given.
+  Status create_new(const std::string& name, bool* name_taken = nullptr);
+
+  // Creates a new private file under a name not yet taken in the folder of
+  // `beside`.
   Status create_beside(const std::string& beside);
 
   // Writes `bytes` after what was written before.
@@ -73,11 +80,21 @@ class OutputFile {
   // about to be removed.
   void discard();
 
+  // Gives the file the permissions (and, where the system lets it, the
+  // owner) that the existing file `model` has, or those of a new file when
+  // `model` does not exist.
+  Status take_permissions_of(const std::string& model);
+
   bool is_open() const { return handle_ != -1; }
   const std::string& name() const { return name_; }
 
  private:
+  // Opens `name` for writing: `only_new` creates it exclusively and
+  // privately, without following a link, and sets `name_taken` when the name
+  // was in use; otherwise it is created or emptied.
   Status open_handle(const std::string& name, bool only_new, bool& name_taken);
+  // Takes over an opened platform handle for `name`.
+  void adopt(const std::string& name, std::intptr_t handle);
   Status write_through(const char* bytes, std::size_t count);
   Status flush();
   Status close_handle(bool durable);
@@ -90,7 +107,10 @@ class OutputFile {
 
 // New content for a file, written beside it and put in its place only when
 // complete: until commit() succeeds the file keeps its old content, and a
-// replacement dropped before that leaves nothing behind.
+// replacement dropped before that leaves nothing behind. The new content is
+// private while it is written; in place it has the permissions of the file
+// it replaces, or a new file's default ones. A run interrupted meanwhile
+// removes it.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -99,27 +119,32 @@ class FileReplacement {
   ~FileReplacement();
 
   // Starts the new content of `target`. Fails when an existing target is a
-  // directory, not a regular file, or cannot be written, or when nothing can
-  // be created in its folder.
+  // directory, not a regular file, or read-only, or when nothing can be
+  // created in its folder.
   Status begin(const std::string& target);
 
   bool has_begun() const { return file_.is_open(); }
 
-  // Adds `bytes` to the new content.
+  // Adds `bytes` to the new content. Once a write has failed, every later
+  // write and commit() fail the same way.
   Status write(std::string_view bytes);
 
-  // Makes the new content durable and puts it in the target's place.
+  // Makes the new content durable, with the target's permissions, and puts
+  // it in the target's place, durably too.
   Status commit();
 
  private:
   // Removes the new content, leaving the target as it was.
   void abandon();
-  // Abandons the new content; reports `status` as a failure of the target.
+  // Abandons the new content; reports `status` as a failure of the target
+  // and keeps it as the outcome of every later call.
   Status fail(const Status& status);
 
   std::string target_;
   std::string temporary_;  // the new content's name while it exists
   OutputFile file_;
+  Status failure_;
+  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
 // Removes the file `name`; one that is already gone counts as removed.
@@ -129,12 +154,23 @@ Status delete_file(const std::string& name);
 bool names_same_file(const std::string& a, const std::string& b);
 
 // Whether an existing `target` may be replaced: fails for a directory, a
-// device or a file that cannot be written; a missing target may.
+// device, or a file whose permissions give its owner no write access, also
+// for the superuser; a missing target may.
 Status check_replaceable(const std::string& target);
 
 // Puts the file `from` in the place of `target`, replacing an existing one
-// in one step: `target` then has either its old or its new content.
+// in one step and keeping what the system keeps of it (its permissions; on
+// Windows its attributes, security and streams): `target` then has either
+// its old or its new content. The change of name is durable when it returns.
 Status replace_file(const std::string& from, const std::string& target);
+
+// Removes whatever stands at `name` that is not a directory (a file, a link
+// itself, never its target, or a special file); fails for a directory. A
+// name that is free counts as removed.
+Status remove_entry(const std::string& name);
+
+// The characters that end a folder in a name on this platform.
+extern const std::string_view kFolderSeparators;
 
 // The folder part of `name` with its last separator, or empty.
 std::string_view folder_of(std::string_view name);

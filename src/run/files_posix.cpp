@@ -19,7 +19,16 @@ bool same_inode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The permissions a new file gets: 0666 less the umask.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
+
+const std::string_view kFolderSeparators = "/";
 
 InputFile::~InputFile() {
   if (handle_ != -1) ::close(fd_of(handle_));
@@ -70,16 +79,16 @@ bool InputFile::is_same_file_as(const std::string& other) const {
 }
 
 Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (only_new ? O_EXCL : O_TRUNC);
-  const int fd = ::open(name.c_str(), flags, 0666);
+  // A new file is private until it is complete: it may hold what its
+  // owner's permissions keep from others.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
+                    (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  const int fd = ::open(name.c_str(), flags, only_new ? 0600 : 0666);
   if (fd < 0) {
     name_taken = only_new && errno == EEXIST;
     return os_error(name, errno);
   }
-  name_ = name;
-  handle_ = fd;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  buffered_ = 0;
+  adopt(name, fd);
   return {};
 }
 
@@ -104,9 +113,38 @@ Status OutputFile::close_handle(bool durable) {
   return status;
 }
 
+Status OutputFile::take_permissions_of(const std::string& model) {
+  const int fd = fd_of(handle_);
+  struct stat info;
+  if (::lstat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A new file, or one that takes the place of a link, as a file created
+    // anew would.
+    if (::fchmod(fd, new_file_mode()) != 0) return os_error(name_, errno);
+    return {};
+  }
+  // The owner first: changing it clears the set-user-ID and set-group-ID
+  // bits, which the mode then sets again. Only the superuser may give a
+  // file away; anyone else keeps the file as their own.
+  if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, info.st_uid, info.st_gid);
+  }
+  if (::fchmod(fd, info.st_mode & 07777) != 0) return os_error(name_, errno);
+  return {};
+}
+
 Status delete_file(const std::string& name) {
   if (::unlink(name.c_str()) == 0 || errno == ENOENT) return {};
   return os_error(name, errno);
+}
+
+Status remove_entry(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return os_error(name, errno);
+  }
+  if (S_ISDIR(info.st_mode)) return os_error(name, EISDIR);
+  return delete_file(name);
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
@@ -128,8 +166,9 @@ Status check_replaceable(const std::string& target) {
   if (S_ISLNK(info.st_mode)) return {};
   if (S_ISDIR(info.st_mode)) return os_error(target, EISDIR);
   if (!S_ISREG(info.st_mode)) return Status::error(target, "not a regular file");
-  // Renaming needs only a writable folder; a file its owner made read-only
-  // stays as it is.
+  // Renaming needs only a writable folder, and the superuser may write any
+  // file: the owner's write bit is what says the file may change.
+  if ((info.st_mode & S_IWUSR) == 0) return Status::error(target, "Permission denied (the file is read-only)");
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return os_error(target, errno);
   ::close(fd);
@@ -138,12 +177,18 @@ Status check_replaceable(const std::string& target) {
 
 Status replace_file(const std::string& from, const std::string& target) {
   if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
-  return {};
-}
-
-std::string_view folder_of(std::string_view name) {
-  const std::size_t last = name.rfind('/');
-  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+  // The new name is only durable once the folder that holds it is.
+  const std::string folder(folder_of(target));
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::warning(target, std::string("in place, but its folder could not be synced: ") + std::strerror(errno));
+  Status status;
+  // Some file systems cannot sync a folder at all (EINVAL); they keep names
+  // their own way.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    status = Status::warning(target, std::string("in place, but its folder could not be synced: ") + std::strerror(errno));
+  }
+  ::close(fd);
+  return status;
 }
 
 }  // namespace hexnote

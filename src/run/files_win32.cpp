@@ -6,9 +6,9 @@
 #include <string>
 
 #include "run/files.h"
+#include "run/files_win32.h"
 
 namespace hexnote {
-namespace {
 
 std::string native(const std::string& name) {
   std::string path = name;
@@ -17,6 +17,8 @@ std::string native(const std::string& name) {
   }
   return path;
 }
+
+namespace {
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -97,6 +99,10 @@ bool identity_of_name(const std::string& name, Identity& identity) {
 
 }  // namespace
 
+const std::string_view kFolderSeparators = "/\\:";
+
+Status windows_error(const std::string& what, DWORD error) { return os_error(what, error); }
+
 InputFile::~InputFile() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
 }
@@ -149,18 +155,21 @@ bool InputFile::is_same_file_as(const std::string& other) const {
 }
 
 Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
-  const HANDLE handle = CreateFileA(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    only_new ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CREATE_NEW fails for anything at the name, a link included; the link
+  // itself is looked at, never what it points to.
+  // Deleting stays allowed, so that an interrupted run can remove the file
+  // while another of its threads still writes it.
+  const HANDLE handle =
+      CreateFileA(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  only_new ? CREATE_NEW : CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | (only_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (is_directory(native(name))) return Status::error(name, "Is a directory");
     return os_error(name, error);
   }
-  name_ = name;
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  buffered_ = 0;
+  adopt(name, reinterpret_cast<std::intptr_t>(handle));
   return {};
 }
 
@@ -184,11 +193,37 @@ Status OutputFile::close_handle(bool durable) {
   return status;
 }
 
+Status OutputFile::take_permissions_of(const std::string&) {
+  // ReplaceFileW carries the replaced file's attributes, security and
+  // streams over, and a new file takes its folder's inherited security.
+  return {};
+}
+
 Status delete_file(const std::string& name) {
   if (DeleteFileA(native(name).c_str())) return {};
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return {};
   return os_error(name, error);
+}
+
+Status remove_entry(const std::string& name) {
+  const std::string path = native(name);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return os_error(name, error);
+  }
+  const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (!is_link) return Status::error(name, "Is a directory");
+    // A link to a folder goes as a folder does; what it points to stays.
+    if (RemoveDirectoryA(path.c_str())) return {};
+    return last_error(name);
+  }
+  // A file left read-only is still the run's own to remove.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return delete_file(name);
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
@@ -220,17 +255,47 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
+// `path` made absolute: wine's ReplaceFileW takes no relative names.
+std::string full_path(const std::string& path) {
+  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 Status replace_file(const std::string& from, const std::string& target) {
-  if (!MoveFileExA(native(from).c_str(), native(target).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const std::string source = full_path(native(from));
+  const std::string path = full_path(native(target));
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (MoveFileExA(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
     return last_error(target);
+  }
+  // ReplaceFileW keeps what the user set on the file it replaces: its
+  // attributes, security descriptor and alternate streams.
+  if (!ReplaceFileA(path.c_str(), source.c_str(), nullptr,
+                    REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    const DWORD error = GetLastError();
+    // The old file is gone already and the new one not yet in its place:
+    // it must get there, or the run would lose both.
+    if ((error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
+        MoveFileExA(source.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    return os_error(target, error);
+  }
+  // Not every implementation carries the attributes over; set them again.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD now = GetFileAttributesA(path.c_str());
+  if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (attributes & kKept)) {
+    SetFileAttributesA(path.c_str(), (now & ~kKept) | (attributes & kKept));
   }
   return {};
 }
 
-std::string_view folder_of(std::string_view name) {
-  const std::size_t last = name.find_last_of("/\\:");
-  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-}
 
 }  // namespace hexnote

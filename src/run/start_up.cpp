@@ -5,6 +5,7 @@
 #include "dump/get_run.h"
 #include "dump/put_run.h"
 #include "run/arguments.h"
+#include "run/interrupt.h"
 
 namespace hexnote {
 namespace {
@@ -41,7 +42,8 @@ int end_run(const Status& status) {
 }
 
 int start_up(int argc, const char* const* argv) {
-  CommandProcessorEditor editor;
+  remove_files_on_interrupt();
+  SystemEditor editor;
   return end_run(run_mode(argument_text(argc, argv), editor));
 }
 

@@ -1,0 +1,41 @@
+#include "run/exchange.h"
+
+namespace hexnote {
+
+std::string another_run_reason(const std::string& exchange_name) {
+  return "another hexnote run is using " + exchange_name + " in this folder";
+}
+
+ExchangeFile::~ExchangeFile() {
+  if (created_) {
+    [[maybe_unused]] const Status removed = remove();
+  }
+}
+
+Status ExchangeFile::create(OutputFile& file) {
+  if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  // Under the lock, whatever stands at the name was left by a run that has
+  // ended; it is never written or read through.
+  if (Status status = remove_entry(name_); !status.ok()) return status;
+  bool name_taken = false;
+  if (Status status = file.create_new(name_, &name_taken); !status.ok()) {
+    // Nothing but another program can have put it back since; trying again
+    // would only race with it.
+    if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
+    return status;
+  }
+  created_ = true;
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(name_);
+  return {};
+}
+
+Status ExchangeFile::remove() {
+  Status status = delete_file(name_);
+  if (status.ok()) {
+    created_ = false;
+    removed_on_interrupt_.reset();
+  }
+  return status;
+}
+
+}  // namespace hexnote

@@ -1,0 +1,38 @@
+// The exchange lock on Windows: a lock file beside the exchange file,
+// ".<exchange name>.lock", opened with no sharing at all and deleted by the
+// system when its handle closes. Another run cannot open it while this run
+// lives, and it goes when the process ends in any way, so no stale lock is
+// ever left.
+#include <windows.h>
+
+#include "run/exchange.h"
+#include "run/files_win32.h"
+
+namespace hexnote {
+
+ExchangeLock::~ExchangeLock() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+Status ExchangeLock::acquire(const std::string& exchange_name) {
+  lock_name_ = std::string(folder_of(exchange_name)) + "." +
+               exchange_name.substr(folder_of(exchange_name).size()) + ".lock";
+  // Hidden and temporary: it is no business of the user's, and lives only
+  // as long as the run. A link at the name is opened itself, not followed.
+  const HANDLE handle =
+      CreateFileA(native(lock_name_).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                      FILE_FLAG_OPEN_REPARSE_POINT,
+                  nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+      return Status::error(exchange_name, another_run_reason(exchange_name));
+    }
+    return windows_error(lock_name_, error);
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  return {};
+}
+
+}  // namespace hexnote

@@ -1,0 +1,22 @@
+// What the Windows parts of the run layer share with the Windows file layer.
+#ifndef HEXNOTE_RUN_FILES_WIN32_H_
+#define HEXNOTE_RUN_FILES_WIN32_H_
+
+#include <windows.h>
+
+#include <string>
+
+#include "run/status.h"
+
+namespace hexnote {
+
+// `name` as the Windows file functions take it: every "/" turned into "\".
+std::string native(const std::string& name);
+
+// A failure of `what` for the Windows error `error`, in the words the POSIX
+// build uses where there are such words.
+Status windows_error(const std::string& what, DWORD error);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_RUN_FILES_WIN32_H_

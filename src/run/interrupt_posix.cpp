@@ -1,0 +1,45 @@
+// Interrupts on POSIX systems: SIGINT, SIGTERM and SIGHUP.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "run/interrupt.h"
+
+namespace hexnote {
+namespace {
+
+void remove_name(const char* name) { ::unlink(name); }
+
+extern "C" void on_interrupt(int signal_number) {
+  for_each_file_removed_on_interrupt(remove_name);
+  [[maybe_unused]] const ssize_t written = ::write(2, kInterruptedLine, sizeof kInterruptedLine - 1);
+  // Ending by the same signal, with its default action, tells a calling
+  // shell that the run was interrupted, so that a script stops too.
+  ::signal(signal_number, SIG_DFL);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &own, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);
+}
+
+}  // namespace
+
+void remove_files_on_interrupt() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_interrupt;
+  // One interrupt is handled at a time; a second one waits until the first
+  // has removed the files and ended the process.
+  sigfillset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous;
+    // A signal ignored by whoever started hexnote (nohup) stays ignored.
+    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace hexnote
