@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,10 @@ void EndToEnd::SetUp() {
 }
 
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
+  return finish(start(args, options));
+}
+
+Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> command;
   std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
   if (options.as_other_user && geteuid() == 0 && !on_windows()) {
@@ -85,12 +90,14 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
   command.insert(command.end(), args.begin(), args.end());
 
   // What the editor double records speaks of this run only.
-  fs::remove(state_ / "calls");
-  fs::remove(state_ / "seen");
+  for (const char* record : {"calls", "seen", "seen_mode"}) fs::remove(state_ / record);
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
   const pid_t child = fork();
   if (child == 0) {
+    // A group of its own, so that a signal sent to the run in a test reaches
+    // it alone, as a signal sent to hexnote's process would.
+    setpgid(0, 0);
     if (chdir(work_.c_str()) != 0) _exit(126);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -110,20 +117,41 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  return {child};
+}
+
+Outcome EndToEnd::finish(Started started) {
   int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  waitpid(started.pid, &wait_status, 0);
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  outcome.out = read_whole(out_path);
-  outcome.err = read_whole(err_path);
+  outcome.out = read_whole(root_ / "stdout");
+  outcome.err = read_whole(root_ / "stderr");
   return outcome;
 }
+
+void EndToEnd::hold_editor(const std::string& exchange) { std::ofstream(state_ / "hold") << exchange << "\n"; }
+
+void EndToEnd::wait_until_editor_holds() const {
+  for (int i = 0; i < 600 && !fs::exists(state_ / "holding"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(state_ / "holding"));
+}
+
+void EndToEnd::release_editor() {
+  fs::remove(state_ / "holding");
+  fs::remove(state_ / "hold");
+}
+
+void EndToEnd::editor_exits_with(int status) { std::ofstream(state_ / "exit_status") << status << "\n"; }
 
 void EndToEnd::write(const std::string& name, std::string_view bytes) {
   std::ofstream out(work_ / name, std::ios::binary | std::ios::trunc);
@@ -169,6 +197,12 @@ void EndToEnd::wait_for_late_paste() const {
 }
 
 std::string EndToEnd::seen() const { return read_whole(state_ / "seen"); }
+
+std::string EndToEnd::seen_mode() const {
+  std::string mode = read_whole(state_ / "seen_mode");
+  while (!mode.empty() && mode.back() == '\n') mode.pop_back();
+  return mode;
+}
 
 std::vector<std::string> EndToEnd::editor_calls() const {
   std::vector<std::string> calls;

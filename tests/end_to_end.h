@@ -27,6 +27,12 @@ struct Outcome {
 struct RunOptions {
   bool as_other_user = false;      // as an unprivileged user, where tests run as root
   long long file_size_limit = -1;  // largest file hexnote may write, in bytes
+  int umask = -1;                  // the umask hexnote runs with, where not -1
+};
+
+// A run started and not yet waited for.
+struct Started {
+  int pid = -1;
 };
 
 bool on_windows();
@@ -39,6 +45,18 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override;
 
   Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
+  // The same in two halves, for a run that a test interferes with.
+  Started start(const std::vector<std::string>& args, const RunOptions& options = {});
+  Outcome finish(Started started);
+
+  // Makes the editor double wait, once called on `exchange` ("*": on any
+  // file), until release_editor().
+  void hold_editor(const std::string& exchange = "*");
+  // Waits until the editor double is waiting.
+  void wait_until_editor_holds() const;
+  void release_editor();
+  // The exit status the editor double ends with.
+  void editor_exits_with(int status);
 
   // Files in the run's directory, relative to it, under root_ (`name` may
   // hold "/").
@@ -59,6 +77,9 @@ class EndToEnd : public ::testing::Test {
   std::string seen() const;
   // The arguments of each call of the editor double.
   std::vector<std::string> editor_calls() const;
+  // The permission bits the exchange file had when the editor double met it
+  // (POSIX only), in octal.
+  std::string seen_mode() const;
 
   // The run's directory as the program under test spells it.
   std::string work_path_for_program() const;

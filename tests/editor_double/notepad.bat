@@ -2,13 +2,21 @@
 rem Stands in for the user at Notepad in the end-to-end tests: records the
 rem call, copies the exchange file out and saves a prepared text into it;
 rem "paste_later" is saved only after returning, as an editor that does not
-rem wait for the user does.
+rem wait for the user does; "hold" keeps it open, on the exchange file it
+rem names or on any ("*"), until the test removes it.
 if "%~1"==":late" goto late
 >>"%HEXNOTE_EDITOR_STATE%\calls" echo %*
 if exist %1 copy /b %1 "%HEXNOTE_EDITOR_STATE%\seen" >nul
 if exist "%HEXNOTE_EDITOR_STATE%\paste" copy /b "%HEXNOTE_EDITOR_STATE%\paste" %1 >nul
 if exist "%HEXNOTE_EDITOR_STATE%\paste_later" start "" /b cmd /c %~f0 :late %1
-goto :eof
+if not exist "%HEXNOTE_EDITOR_STATE%\hold" goto :eof
+set /p held=<"%HEXNOTE_EDITOR_STATE%\hold"
+if not "%held%"=="*" if not "%held%"=="%~1" goto :eof
+>"%HEXNOTE_EDITOR_STATE%\holding" echo holding
+:hold
+if not exist "%HEXNOTE_EDITOR_STATE%\hold" goto :eof
+ping -n 1 127.0.0.1 >nul
+goto hold
 :late
 ping -n 2 127.0.0.1 >nul
 copy /b "%HEXNOTE_EDITOR_STATE%\paste_later" %2 >nul

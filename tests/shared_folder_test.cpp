@@ -1,0 +1,397 @@
+// hexnote in a folder that others can write to: what stands at an exchange
+// name is never written or read through, exchange files are private, one run
+// per exchange name, interrupted runs leave nothing behind, and a replaced
+// file keeps what the user set on it.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SharedFolder : public EndToEnd {
+ protected:
+  // A victim outside the run's folder that a planted link points to.
+  std::string victim_path() const { return (root_ / "victim").string(); }
+  std::string victim() const {
+    std::ifstream in(victim_path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Runs put mode on x.bin or get mode with a paste of x.bin; gives the
+  // exchange name the mode uses.
+  Outcome run_mode(bool put) {
+    if (put) {
+      write("x.bin", "put me");
+      return run({"x.bin"});
+    }
+    paste(expected_dump("x.bin", "got me"));
+    return run({});
+  }
+
+  mode_t mode_of(const std::string& name) const {
+    struct stat info {};
+    EXPECT_EQ(lstat((work_ / name).c_str(), &info), 0) << name;
+    return info.st_mode & 07777;
+  }
+};
+
+const char* exchange_of(bool put) { return put ? "jputhexdump.txt" : "jgethexdump.txt"; }
+
+TEST_F(SharedFolder, WhatStandsAtTheExchangeNameIsRemovedNeverFollowed) {
+  const struct {
+    const char* what;
+    bool posix_only;  // links and special files are made here only for POSIX
+    void (*plant)(const fs::path& at, const fs::path& victim);
+  } plants[] = {
+      {"a link to a file elsewhere", true,
+       [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
+      {"a dangling link", true,
+       [](const fs::path& at, const fs::path& victim) {
+         fs::remove(victim);
+         fs::create_symlink(victim, at);
+       }},
+      {"a hard link", true, [](const fs::path& at, const fs::path& victim) { fs::create_hard_link(victim, at); }},
+      {"a pipe", true, [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+      {"a stale exchange file", false,
+       [](const fs::path& at, const fs::path&) { std::ofstream(at) << "stale text\n"; }},
+  };
+  for (const bool put : {true, false}) {
+    for (const auto& plant : plants) {
+      if (plant.posix_only && on_windows()) continue;
+      SCOPED_TRACE(std::string(exchange_of(put)) + ": " + plant.what);
+      std::ofstream(victim_path()) << "victim";
+      plant.plant(work_ / exchange_of(put), victim_path());
+      const bool victim_existed = fs::exists(victim_path());
+      const Outcome outcome = run_mode(put);
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(seen(), put ? expected_dump("x.bin", "put me") : "");
+      EXPECT_EQ(fs::exists(victim_path()), victim_existed);
+      if (victim_existed) {
+        EXPECT_EQ(victim(), "victim");
+      }
+      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      fs::remove(work_ / "x.bin");
+      fs::remove(state_ / "paste");
+    }
+  }
+}
+
+TEST_F(SharedFolder, AFolderAtTheExchangeNameIsAnError) {
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(exchange_of(put));
+    make_folder(exchange_of(put));
+    expect_failure(run_mode(put), std::string(exchange_of(put)) + ": Is a directory");
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_TRUE(fs::is_directory(work_ / exchange_of(put)));
+    fs::remove(work_ / exchange_of(put));
+    fs::remove(work_ / "x.bin");
+  }
+}
+
+TEST_F(SharedFolder, ExchangeFilesArePrivate) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(exchange_of(put));
+    const Outcome outcome = run_mode(put);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(seen_mode(), "600");
+  }
+}
+
+TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(exchange_of(put));
+    write("x.bin", "first");
+    if (!put) paste(expected_dump("x.bin", "first run's"));
+    hold_editor();
+    const Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    wait_until_editor_holds();
+    const std::string exchange_text = read(exchange_of(put));
+
+    const Outcome second = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    expect_failure(second, std::string("another hexnote run is using ") + exchange_of(put) + " in this folder");
+    EXPECT_EQ(read(exchange_of(put)), exchange_text);
+    EXPECT_EQ(read("x.bin"), "first");
+
+    release_editor();
+    const Outcome outcome = finish(first);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(state_ / "paste");
+  }
+}
+
+TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
+  write("out.bin", "going out");
+  hold_editor("jputhexdump.txt");
+  const Started put = start({"out.bin"});
+  wait_until_editor_holds();
+  paste(expected_dump("in.bin", "coming in"));
+  const Outcome got = run({});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read("in.bin"), "coming in");
+  release_editor();
+  EXPECT_EQ(finish(put).status, 0);
+  EXPECT_EQ(listing(), (std::set<std::string>{"in.bin", "out.bin"}));
+}
+
+TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
+  if (on_windows()) GTEST_SKIP() << "the Windows lock goes with its process";
+  std::ofstream(work_ / ".jgethexdump.txt.lock") << "";
+  std::ofstream(work_ / "jgethexdump.txt") << "left by a killed run";
+  paste(expected_dump("x.bin", "new"));
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read("x.bin"), "new");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+// The interrupts a test can send: wine turns SIGINT into the Ctrl+C event of
+// a console program; Ctrl+Break and the closing of a console window have no
+// counterpart under wine.
+std::vector<int> interrupts() {
+  if (on_windows()) return {SIGINT};
+  return {SIGINT, SIGTERM, SIGHUP};
+}
+
+TEST_F(SharedFolder, AnInterruptWhileTheEditorIsOpenLeavesNothing) {
+  for (const int signal_number : interrupts()) {
+    for (const bool put : {true, false}) {
+      SCOPED_TRACE(std::string(exchange_of(put)) + " " + strsignal(signal_number));
+      write("x.bin", "mine");
+      if (!put) paste(expected_dump("x.bin", "theirs"));
+      hold_editor();
+      const Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+      wait_until_editor_holds();
+      ASSERT_EQ(kill(started.pid, signal_number), 0);
+      const Outcome outcome = finish(started);
+      release_editor();
+      EXPECT_NE(outcome.status, 0);
+      EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      EXPECT_EQ(read("x.bin"), "mine");
+      fs::remove(state_ / "paste");
+      // The Windows double goes on waiting a moment after it was released.
+      if (on_windows()) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+  }
+}
+
+TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
+  // Large enough that the rebuild takes a while after its temporary file
+  // has appeared.
+  const std::string bytes = random_bytes(96 << 20, 5);
+  write("x.bin", "old");
+  paste(expected_dump("x.bin", bytes));
+  const Started started = start({});
+  bool temporary_seen = false;
+  for (int i = 0; i < 20000 && !temporary_seen; ++i) {
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      if (entry.path().extension() == ".tmp") temporary_seen = true;
+    }
+    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_TRUE(temporary_seen);
+  ASSERT_EQ(kill(started.pid, SIGINT), 0);
+  const Outcome outcome = finish(started);
+  ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
+  EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+  EXPECT_EQ(read("x.bin"), "old");
+}
+
+TEST_F(SharedFolder, AReplacedFileKeepsItsWindowsAttributes) {
+  if (!on_windows()) GTEST_SKIP() << "Windows attributes";
+  write("x.bin", "old");
+  const std::string attrib = "cd '" + work_.string() + "' && wine cmd /c attrib ";
+  ASSERT_EQ(system((attrib + "+h x.bin > /dev/null").c_str()), 0);
+  paste(expected_dump("x.bin", "new"));
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read("x.bin"), "new");
+  FILE* shown = popen((attrib + "x.bin").c_str(), "r");
+  ASSERT_NE(shown, nullptr);
+  char line[512] = {};
+  const std::string attributes = fgets(line, sizeof line, shown) != nullptr ? std::string(line, 10) : "";
+  pclose(shown);
+  EXPECT_NE(attributes.find('H'), std::string::npos) << line;
+}
+
+TEST_F(SharedFolder, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefault) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions; Windows attributes are tested apart";
+  const struct {
+    mode_t existing;  // 0: no file before
+    int umask;
+    mode_t expected;
+  } rows[] = {
+      {0600, 022, 0600},
+      {0755, 022, 0755},
+      {0640, 077, 0640},
+      {0, 022, 0644},
+      {0, 027, 0640},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.existing) + " " + std::to_string(row.umask));
+    if (row.existing != 0) {
+      write("x.bin", "old");
+      ASSERT_EQ(chmod((work_ / "x.bin").c_str(), row.existing), 0);
+    }
+    paste(expected_dump("x.bin", "new"));
+    const Outcome outcome = run({}, {.umask = row.umask});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), "new");
+    EXPECT_EQ(mode_of("x.bin"), row.expected);
+    fs::remove(work_ / "x.bin");
+  }
+}
+
+TEST_F(SharedFolder, AReadOnlyFileStaysUnchangedAlsoForTheSuperuser) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions; the read-only attribute is tested with the get mode";
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    write("x.bin", "old");
+    ASSERT_EQ(chmod((work_ / "x.bin").c_str(), mode), 0);
+    paste(expected_dump("x.bin", "new"));
+    expect_failure(run({}), "x.bin: Permission denied (the file is read-only)");
+    EXPECT_EQ(read("x.bin"), "old");
+    EXPECT_EQ(mode_of("x.bin"), mode);
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    chmod((work_ / "x.bin").c_str(), 0644);
+  }
+}
+
+TEST_F(SharedFolder, TheFolderIsSyncedAfterTheRename) {
+  if (on_windows()) GTEST_SKIP() << "MoveFileEx and ReplaceFile write through on Windows";
+  if (system("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
+  paste(expected_dump("x.bin", "durable"));
+  const std::string trace = (root_ / "trace").string();
+  const std::string command = "cd '" + work_.string() + "' && PATH='" + bin_.string() +
+                              ":'\"$PATH\" HEXNOTE_EDITOR_STATE='" + state_.string() + "' strace -o '" + trace +
+                              "' -e trace=rename,renameat,renameat2,openat,fsync '" +
+                              std::getenv("HEXNOTE_BINARY") + "' > /dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  EXPECT_EQ(read("x.bin"), "durable");
+  std::ifstream in(trace);
+  bool renamed = false;
+  std::string folder_fd;
+  bool synced = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("rename") && line.find("\"x.bin\"") != std::string::npos) renamed = true;
+    if (renamed && line.starts_with("openat(") && line.find("O_DIRECTORY") != std::string::npos) {
+      folder_fd = line.substr(line.rfind("= ") + 2);
+    }
+    if (!folder_fd.empty() && line.starts_with("fsync(" + folder_fd + ")") && line.ends_with("= 0")) synced = true;
+  }
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(synced) << "no fsync of the folder after the rename";
+}
+
+TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  // While the editor is open, the run's folder stops taking changes; the
+  // file is rebuilt in a subfolder that stays writable.
+  make_folder("sub");
+  paste(expected_dump("sub/x.bin", "rebuilt"));
+  hold_editor();
+  const Started started = start({}, {.as_other_user = true});
+  wait_until_editor_holds();
+  fs::permissions(work_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  release_editor();
+  const Outcome outcome = finish(started);
+  fs::permissions(work_, fs::perms::all);
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_EQ(read("sub/x.bin"), "rebuilt");
+  EXPECT_EQ(outcome.err,
+            "hexnote: jgethexdump.txt: the file was rebuilt, but this exchange file could not be removed "
+            "(Permission denied)\n");
+}
+
+TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
+  if (on_windows()) GTEST_SKIP() << "wine has its own notepad; exit statuses are not examined on Windows";
+  const struct {
+    const char* what;
+    int exit_status;  // -1: no editor on the search path
+    const char* phrase;
+  } rows[] = {
+      {"none on the search path", -1, "notepad: the editor was not found on the command search path"},
+      {"abandoned (:cq)", 1, "notepad: the editor ended with status 1"},
+      {"killed", 128 + SIGKILL, "notepad: the editor ended with status 137"},
+  };
+  for (const auto& row : rows) {
+    for (const bool put : {true, false}) {
+      SCOPED_TRACE(std::string(exchange_of(put)) + ": " + row.what);
+      if (row.exit_status < 0) {
+        fs::rename(bin_ / "notepad", bin_ / "not-notepad");
+      } else {
+        editor_exits_with(row.exit_status);
+      }
+      write("x.bin", "mine");
+      if (!put) paste(expected_dump("x.bin", "pasted, then abandoned"));
+      expect_failure(run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{}), row.phrase);
+      EXPECT_EQ(read("x.bin"), "mine");
+      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      if (row.exit_status < 0) fs::rename(bin_ / "not-notepad", bin_ / "notepad");
+      fs::remove(state_ / "exit_status");
+      fs::remove(state_ / "paste");
+    }
+  }
+}
+
+TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {
+  if (on_windows()) GTEST_SKIP() << "POSIX signals";
+  // The editor itself dies by a signal, not through the shell's status.
+  const std::string editor = (bin_ / "notepad").string();
+  std::ofstream(editor) << "#!/bin/sh\nexec kill -9 $$\n";
+  fs::permissions(editor, fs::perms::all);
+  write("x.bin", "mine");
+  const Outcome outcome = run({"x.bin"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("hexnote: notepad: the editor "), std::string::npos) << outcome.err;
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(SharedFolder, AnEditorInTheRunsFolderIsNeverStarted) {
+  // A planted editor beside the exchange file, as a download or a rebuilt
+  // file may be; the double on the search path is the one that runs.
+  const std::string planted = on_windows() ? "notepad.bat" : "notepad";
+  write(planted, on_windows() ? "@echo off\r\n>>planted.txt echo ran\r\n" : "#!/bin/sh\necho ran >> planted.txt\n");
+  fs::permissions(work_ / planted, fs::perms::all);
+  write("x.bin", "data");
+  const Outcome outcome = run({"x.bin"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
+  EXPECT_FALSE(exists("planted.txt"));
+}
+
+// The data lines of a dump text, without its marker lines.
+std::string data_lines(const std::string& text) {
+  const std::size_t start = text.find("\r\n") + 2;
+  return text.substr(start, text.rfind("--End ") - start);
+}
+
+TEST_F(SharedFolder, ASourceThatSaysItIsEmptyIsReadToItsEnd) {
+  if (on_windows()) GTEST_SKIP() << "/proc is POSIX";
+  std::ifstream in("/proc/version", std::ios::binary);
+  const std::string content(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(content.empty());
+  const Outcome outcome = run({"/proc/version"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(data_lines(seen()), data_lines(expected_dump("version", content)));
+}
+
+}  // namespace
+}  // namespace hexnote::testing
