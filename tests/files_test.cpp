@@ -1,6 +1,8 @@
 // The file layer against the real file system, in a fresh folder.
 #include "run/files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 #include "temp_folder.h"
@@ -149,6 +153,85 @@ TEST_F(Files, ReplacementRefusesTargetsItMayNotReplace) {
     EXPECT_EQ(status.reason(), row.reason);
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+TEST_F(Files, OutputFileKeepsEveryByteWhateverTheWriteSizes) {
+  // Sizes around the buffer's edges, where the write takes its other paths.
+  std::mt19937 random(7);
+  const std::size_t edges[] = {0, 1, OutputFile::kBufferSize / 4 - 1, OutputFile::kBufferSize / 4,
+                               OutputFile::kBufferSize - 1, OutputFile::kBufferSize,
+                               OutputFile::kBufferSize + 1, 3 * OutputFile::kBufferSize};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    OutputFile file;
+    ASSERT_TRUE(file.create(path("x")).ok());
+    std::string model;
+    for (int i = 0; i < 60; ++i) {
+      const std::size_t size = random() % 2 == 0 ? edges[random() % std::size(edges)]
+                                                 : random() % (2 * OutputFile::kBufferSize);
+      std::string bytes(size, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(random());
+      ASSERT_TRUE(file.write(bytes).ok());
+      model += bytes;
+    }
+    ASSERT_TRUE(file.close().ok());
+    ASSERT_EQ(read("x"), model);
+  }
+}
+
+TEST_F(Files, NewFilesArePrivateAndNeverTakeAnExistingName) {
+  write("taken", "keep");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  for (const char* name : {"taken", "dangling"}) {
+    OutputFile file;
+    bool name_taken = false;
+    EXPECT_FALSE(file.create_new(path(name), &name_taken).ok()) << name;
+    EXPECT_TRUE(name_taken) << name;
+  }
+  EXPECT_EQ(read("taken"), "keep");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+
+  OutputFile file;
+  ASSERT_TRUE(file.create_new(path("new")).ok());
+  ASSERT_TRUE(file.close().ok());
+  EXPECT_EQ(fs::status(dir_ / "new").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Files, RemovingAnEntryRemovesLinksNotWhatTheyPointTo) {
+  write("target", "stays");
+  fs::create_symlink(dir_ / "target", dir_ / "link");
+  fs::create_directory(dir_ / "folder");
+  EXPECT_TRUE(remove_entry(path("link")).ok());
+  EXPECT_TRUE(remove_entry(path("missing")).ok());
+  EXPECT_EQ(remove_entry(path("folder")).reason(), "Is a directory");
+  EXPECT_EQ(read("target"), "stays");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "link")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
+TEST_F(Files, AReplacementThatFailedStaysFailed) {
+  write("x", "old");
+  FileReplacement replacement;
+  ASSERT_TRUE(replacement.begin(path("x")).ok());
+  // A write that the file size limit stops, then writes that would fit.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const Status failed = replacement.write(std::string(300000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous_handler);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.reason(), "File too large");
+  const Status later = replacement.write("small");
+  EXPECT_FALSE(later.ok());
+  EXPECT_EQ(later.reason(), "File too large");
+  const Status committed = replacement.commit();
+  EXPECT_FALSE(committed.ok());
+  EXPECT_EQ(read("x"), "old");
+  EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(Files, DeletingAMissingFileIsNoFailure) {

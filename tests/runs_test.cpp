@@ -16,20 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WriteDumpText, SourceThatShrinksWhileReadIsAFailure) {
-  const testing::TempFolder dir;
-  const std::string source_name = dir / "shrinking.bin";
-  std::ofstream(source_name, std::ios::binary) << std::string(300000, 'x');
-  InputFile source;
-  ASSERT_TRUE(source.open(source_name).ok());
-  fs::resize_file(source_name, 100000);
+TEST(WriteDumpText, SourceThatChangesSizeWhileReadIsAFailure) {
+  for (const std::size_t later_size : {100000, 299999, 300001, 400000}) {
+    SCOPED_TRACE(later_size);
+    const testing::TempFolder dir;
+    const std::string source_name = dir / "changing.bin";
+    std::ofstream(source_name, std::ios::binary) << std::string(300000, 'x');
+    InputFile source;
+    ASSERT_TRUE(source.open(source_name).ok());
+    fs::resize_file(source_name, later_size);
 
-  OutputFile out;
-  ASSERT_TRUE(out.create(dir / "dump.txt").ok());
-  const Status status = write_dump_text(source, "shrinking.bin", out);
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.what(), source_name);
-  EXPECT_EQ(status.reason(), "the file changed while it was read");
+    OutputFile out;
+    ASSERT_TRUE(out.create(dir / "dump.txt").ok());
+    const Status status = write_dump_text(source, "changing.bin", out);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.what(), source_name);
+    EXPECT_EQ(status.reason(), "the file changed while it was read");
+  }
 }
 
 TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
