@@ -6,6 +6,11 @@ std::string another_run_reason(const std::string& exchange_name) {
   return "another hexnote run is using " + exchange_name + " in this folder";
 }
 
+std::string lock_name_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".lock";
+}
+
 ExchangeFile::~ExchangeFile() {
   if (created_) {
     [[maybe_unused]] const Status removed = remove();

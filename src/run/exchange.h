@@ -70,6 +70,9 @@ class ExchangeFile {
   std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
+// The lock file beside `exchange_name`: the same name, hidden, with ".lock".
+std::string lock_name_of(const std::string& exchange_name);
+
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
 

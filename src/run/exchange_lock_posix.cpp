@@ -37,8 +37,7 @@ ExchangeLock::~ExchangeLock() {
 }
 
 Status ExchangeLock::acquire(const std::string& exchange_name) {
-  lock_name_ = std::string(folder_of(exchange_name)) + "." +
-               exchange_name.substr(folder_of(exchange_name).size()) + ".lock";
+  lock_name_ = lock_name_of(exchange_name);
   // Twice at most: once more after removing what is no lock file, or after
   // the lock file was removed by the run that held it.
   for (int attempt = 0; attempt < 2; ++attempt) {

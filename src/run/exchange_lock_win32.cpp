@@ -15,8 +15,7 @@ ExchangeLock::~ExchangeLock() {
 }
 
 Status ExchangeLock::acquire(const std::string& exchange_name) {
-  lock_name_ = std::string(folder_of(exchange_name)) + "." +
-               exchange_name.substr(folder_of(exchange_name).size()) + ".lock";
+  lock_name_ = lock_name_of(exchange_name);
   // Hidden and temporary: it is no business of the user's, and lives only
   // as long as the run. A link at the name is opened itself, not followed.
   const HANDLE handle =
