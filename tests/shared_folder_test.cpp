@@ -278,7 +278,8 @@ TEST_F(SharedFolder, TheFolderIsSyncedAfterTheRename) {
   if (system("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
   paste(expected_dump("x.bin", "durable"));
   const std::string trace = (root_ / "trace").string();
-  const std::string command = "cd '" + work_.string() + "' && PATH='" + bin_.string() +
+  // LeakSanitizer cannot work under strace.
+  const std::string command = "cd '" + work_.string() + "' && ASAN_OPTIONS=detect_leaks=0 PATH='" + bin_.string() +
                               ":'\"$PATH\" HEXNOTE_EDITOR_STATE='" + state_.string() + "' strace -o '" + trace +
                               "' -e trace=rename,renameat,renameat2,openat,fsync '" +
                               std::getenv("HEXNOTE_BINARY") + "' > /dev/null 2>&1";

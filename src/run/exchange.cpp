@@ -23,6 +23,7 @@ Status ExchangeFile::create(OutputFile& file) {
   // ended; it is never written or read through.
   if (Status status = remove_entry(name_); !status.ok()) return status;
   bool name_taken = false;
+  const DeferredInterrupts deferred;
   if (Status status = file.create_new(name_, &name_taken); !status.ok()) {
     // Nothing but another program can have put it back since; trying again
     // would only race with it.

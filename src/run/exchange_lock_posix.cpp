@@ -40,6 +40,7 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   lock_name_ = lock_name_of(exchange_name);
   // Twice at most: once more after removing what is no lock file, or after
   // the lock file was removed by the run that held it.
+  const DeferredInterrupts deferred;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = open_lock_file(lock_name_);
     if (fd < 0) {

@@ -82,6 +82,7 @@ FileReplacement::~FileReplacement() { abandon(); }
 Status FileReplacement::begin(const std::string& target) {
   target_ = target;
   if (Status status = check_replaceable(target); !status.ok()) return fail(status);
+  const DeferredInterrupts deferred;
   if (Status status = file_.create_beside(target); !status.ok()) return fail(status);
   temporary_ = file_.name();
   removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);

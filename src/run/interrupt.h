@@ -26,6 +26,17 @@ class RemovedOnInterrupt {
   int slot_ = -1;
 };
 
+// Holds back interrupts while it lives, so that a file created and then
+// registered is never left between the two. An interrupt that comes
+// meanwhile takes effect when this ends.
+class DeferredInterrupts {
+ public:
+  DeferredInterrupts();
+  DeferredInterrupts(const DeferredInterrupts&) = delete;
+  DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+  ~DeferredInterrupts();
+};
+
 // Installs the handlers that remove the registered files on an interrupt.
 void remove_files_on_interrupt();
 

@@ -9,7 +9,16 @@
 namespace hexnote {
 namespace {
 
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
 void remove_name(const char* name) { ::unlink(name); }
+
+sigset_t interrupt_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kInterrupts) sigaddset(&set, signal_number);
+  return set;
+}
 
 extern "C" void on_interrupt(int signal_number) {
   for_each_file_removed_on_interrupt(remove_name);
@@ -27,6 +36,16 @@ extern "C" void on_interrupt(int signal_number) {
 
 }  // namespace
 
+DeferredInterrupts::DeferredInterrupts() {
+  const sigset_t set = interrupt_set();
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+  const sigset_t set = interrupt_set();
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void remove_files_on_interrupt() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -34,7 +53,7 @@ void remove_files_on_interrupt() {
   // One interrupt is handled at a time; a second one waits until the first
   // has removed the files and ended the process.
   sigfillset(&action.sa_mask);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal_number : kInterrupts) {
     struct sigaction previous;
     // A signal ignored by whoever started hexnote (nohup) stays ignored.
     if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;

@@ -13,6 +13,10 @@ namespace {
 // goes as soon as the process has ended.
 void remove_name(const char* name) { [[maybe_unused]] const Status removed = delete_file(name); }
 
+// Taken by the handler before it removes anything, and by
+// DeferredInterrupts while a file is created and registered.
+SRWLOCK deferral = SRWLOCK_INIT;
+
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -24,6 +28,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     default:
       return FALSE;
   }
+  AcquireSRWLockExclusive(&deferral);
   for_each_file_removed_on_interrupt(remove_name);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterruptedLine, sizeof kInterruptedLine - 1, &written, nullptr);
@@ -31,6 +36,10 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 }  // namespace
+
+DeferredInterrupts::DeferredInterrupts() { AcquireSRWLockExclusive(&deferral); }
+
+DeferredInterrupts::~DeferredInterrupts() { ReleaseSRWLockExclusive(&deferral); }
 
 void remove_files_on_interrupt() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
