@@ -6,4 +6,5 @@ apt-get update
 apt-get install -y --no-install-recommends \
   ca-certificates cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev \
   g++-mingw-w64-x86-64-posix wine wine64 \
-  util-linux time valgrind coreutils xxd strace
+  util-linux time valgrind coreutils xxd strace \
+  groff-base dpkg-dev file unzip

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds hexnote and runs every test: the unit and end-to-end tests and a
-# short benchmark run; the end-to-end tests of the Windows build under wine;
-# the tests again in an AddressSanitizer and UndefinedBehaviorSanitizer
-# build; and the fuzz targets for a minute each. Under CI=true a missing
-# toolchain is a failure, not a skip.
+# Builds hexnote and runs every test: the unit and end-to-end tests, the
+# manual page's rendering and a short benchmark run; the end-to-end tests of
+# the Windows build under wine; the packages (tests/package_test.sh); the
+# tests again in an AddressSanitizer and UndefinedBehaviorSanitizer build;
+# and the fuzz targets for a minute each. Under CI=true a missing toolchain
+# or tool is a failure, not a skip.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2> /dev/null || echo 2)
@@ -32,9 +33,11 @@ else
   missing "MinGW g++ or wine" "the Windows tests"
 fi
 
+command -v groff > /dev/null 2>&1 || missing "groff" "the manual page test"
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --no-tests=error)
+sh tests/package_test.sh
 
 cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-asan -j "$jobs"

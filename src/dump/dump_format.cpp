@@ -18,20 +18,33 @@ constexpr char digit_of(unsigned nibble) {
   return static_cast<char>(nibble + '0' + (nibble > 9 ? 'A' - '9' - 1 : 0));
 }
 
-// Writes the 32 digits of 16 bytes. Plain arithmetic rather than a table, so
-// that compilers turn it into vector code.
-inline void encode_full_line(const unsigned char* in, char* out) {
-  unsigned char high[kBytesPerLine];
-  unsigned char low[kBytesPerLine];
-  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
-    high[i] = static_cast<unsigned char>(in[i] >> 4);
-    low[i] = static_cast<unsigned char>(in[i] & 15);
+// Characters of a full data line with its line end.
+constexpr std::size_t kFullLineSize = kDigitsPerLine + kLineEnd.size();
+
+// Writes `kLines` full data lines, with their line ends, for the
+// kLines * 16 bytes at `in`. Plain arithmetic rather than a table, in loops
+// of fixed length (split into nibbles, then one digit each) that g++ and
+// clang both turn into vector code at -O2 and -O3. Four lines at a time:
+// clang at -O3 unrolls the loops of a single line into slower code.
+template <std::size_t kLines>
+inline void encode_full_lines(const unsigned char* in, char* out) {
+  constexpr std::size_t kBytes = kLines * kBytesPerLine;
+  unsigned char nibbles[2 * kBytes];
+  for (std::size_t i = 0; i < kBytes; ++i) {
+    nibbles[2 * i] = static_cast<unsigned char>(in[i] >> 4);
+    nibbles[2 * i + 1] = static_cast<unsigned char>(in[i] & 15);
   }
-  for (std::size_t i = 0; i < kBytesPerLine; ++i) {
-    out[2 * i] = digit_of(high[i]);
-    out[2 * i + 1] = digit_of(low[i]);
+  for (std::size_t line = 0; line < kLines; ++line) {
+    for (std::size_t i = 0; i < kDigitsPerLine; ++i) out[i] = digit_of(nibbles[line * kDigitsPerLine + i]);
+    // Two stores rather than a memcpy, which keeps g++ -O3 from a slower
+    // version of the loops.
+    static_assert(kLineEnd.size() == 2);
+    out[kDigitsPerLine] = kLineEnd[0];
+    out[kDigitsPerLine + 1] = kLineEnd[1];
+    out += kFullLineSize;
   }
 }
+constexpr std::ptrdiff_t kLinesAtATime = 4;
 
 // The value of every hex digit; -1 for a character that is none.
 constexpr std::array<signed char, 256> make_hex_values() {
@@ -100,21 +113,22 @@ std::size_t encode_data_lines(std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = in + bytes.size();
   char* const start = out;
-  const auto end_line = [&out] {
-    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
-    out += kLineEnd.size();
-  };
-  for (; end - in >= static_cast<std::ptrdiff_t>(kBytesPerLine); in += kBytesPerLine) {
-    encode_full_line(in, out);
-    out += kDigitsPerLine;
-    end_line();
+  constexpr auto kLine = static_cast<std::ptrdiff_t>(kBytesPerLine);
+  for (; end - in >= kLinesAtATime * kLine; in += kLinesAtATime * kLine) {
+    encode_full_lines<kLinesAtATime>(in, out);
+    out += kLinesAtATime * kFullLineSize;
+  }
+  for (; end - in >= kLine; in += kLine) {
+    encode_full_lines<1>(in, out);
+    out += kFullLineSize;
   }
   if (in != end) {
     for (; in != end; ++in) {
       *out++ = digit_of(*in >> 4u);
       *out++ = digit_of(*in & 15u);
     }
-    end_line();
+    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+    out += kLineEnd.size();
   }
   return static_cast<std::size_t>(out - start);
 }

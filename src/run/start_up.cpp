@@ -6,6 +6,7 @@
 #include "dump/put_run.h"
 #include "run/arguments.h"
 #include "run/interrupt.h"
+#include "run/usage.h"
 
 namespace hexnote {
 namespace {
@@ -43,8 +44,12 @@ int end_run(const Status& status) {
 
 int start_up(int argc, const char* const* argv) {
   remove_files_on_interrupt();
+  const std::string text = argument_text(argc, argv);
+  if (const Request request = help_or_version_request(text); request != Request::kRun) {
+    return end_run(print_request(request, stdout));
+  }
   SystemEditor editor;
-  return end_run(run_mode(argument_text(argc, argv), editor));
+  return end_run(with_joined_arguments_hint(run_mode(text, editor), argc - 1, text));
 }
 
 }  // namespace hexnote

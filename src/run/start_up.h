@@ -18,7 +18,8 @@ Status run_mode(const std::string& argument_text, Editor& editor);
 // gives the exit status: 0 for success, 1 for a failure, 2 for a warning.
 int end_run(const Status& status);
 
-// The whole program: gives its exit status.
+// The whole program: the usage or the version when asked for, else one
+// run; gives its exit status.
 int start_up(int argc, const char* const* argv);
 
 }  // namespace hexnote

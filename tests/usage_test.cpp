@@ -1,0 +1,106 @@
+// Help and version as a user asks for them, names that only look like such
+// a request, and the hint that several arguments became one name.
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+// The Windows console ends lines in CR LF.
+std::string without_cr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+class Usage : public EndToEnd {};
+
+TEST_F(Usage, HelpWordsPrintTheUsageAndTouchNothing) {
+  std::vector<std::string> words = {"--help", "-h", "-?"};
+  if (on_windows()) words.push_back("/?");
+  std::string first_usage;
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const Outcome outcome = run({word});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    const std::string usage = without_cr(outcome.out);
+    EXPECT_TRUE(usage.starts_with("Usage: hexnote FILE")) << usage;
+    for (const char* phrase : {"put mode", "get mode", "jputhexdump.txt", "jgethexdump.txt",
+                               "Exit status: 0 success; 1 failure", "2 done, with a warning",
+                               on_windows() ? "README.txt beside hexnote.exe" : "man hexnote"}) {
+      EXPECT_NE(usage.find(phrase), std::string::npos) << phrase;
+    }
+    if (first_usage.empty()) first_usage = usage;
+    EXPECT_EQ(usage, first_usage);
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+TEST_F(Usage, VersionIsTheBuildsVersion) {
+  const Outcome outcome = run({"--version"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(without_cr(outcome.out), "hexnote " HEXNOTE_VERSION "\n");
+  EXPECT_TRUE(editor_calls().empty());
+  EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(Usage, TextThatIsNotExactlyARequestIsAName) {
+  std::vector<std::vector<std::string>> cases = {
+      {"--help", "me"}, {"--HELP"}, {"-help"}, {" --version"}, {"--version", ""}};
+  // Only Windows takes "/?" for help; elsewhere it is a path.
+  if (!on_windows()) cases.push_back({"/?"});
+  for (const auto& args : cases) {
+    std::string joined = args.front();
+    for (std::size_t i = 1; i < args.size(); ++i) joined += " " + args[i];
+    SCOPED_TRACE(joined);
+    expect_failure(run(args), joined + ": No such file or directory");
+    EXPECT_TRUE(editor_calls().empty());
+  }
+}
+
+TEST_F(Usage, AFileNamedLikeARequestIsDumped) {
+  std::vector<std::string> names = {"--help", "-h", "--version"};
+  // Windows allows no "?" in a name.
+  if (!on_windows()) names.push_back("-?");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    write(name, "not the usage");
+    const Outcome outcome = run({name});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(seen(), expected_dump(name, "not the usage"));
+    EXPECT_EQ(listing(), std::set<std::string>{name});
+    std::filesystem::remove(work_ / name);
+  }
+  make_folder("--help");
+  expect_failure(run({"--help"}), "--help: Is a directory");
+}
+
+TEST_F(Usage, AMissingJoinedNameSaysTheArgumentsWereJoined) {
+  const struct {
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {{"a", "b"}, "hexnote: a b: No such file or directory (2 arguments joined into one name)\n"},
+      {{"my", "report", "2026.pdf"},
+       "hexnote: my report 2026.pdf: No such file or directory (3 arguments joined into one name)\n"},
+      // One argument holding a blank was joined from nothing.
+      {{"a b"}, "hexnote: a b: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(without_cr(outcome.err), c.line);
+    EXPECT_TRUE(listing().empty());
+  }
+  // The name exists, so the joining went right; the failure is another.
+  make_folder("c d");
+  const Outcome outcome = run({"c", "d"});
+  expect_failure(outcome, "c d: Is a directory");
+  EXPECT_EQ(outcome.err.find("joined"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace hexnote::testing
