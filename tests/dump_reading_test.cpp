@@ -62,15 +62,19 @@ TEST(TextLines, KeepsOnlyWhatIsReadOfALongLine) {
   EXPECT_EQ(lines[1], "12");
 }
 
-TEST(TextLines, KeepsABeginLineWholeUpToTheLongestName) {
+TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
   const std::string name(kMaxNameLength, 'n');
-  const std::string begin = format_begin_line(name);
-  EXPECT_EQ(lines_of(begin + "\r\n", 1000), Lines{begin});
-  EXPECT_EQ(lines_of(begin + "\r\n", 1), Lines{begin});
+  for (const std::string& marker : {format_begin_line(name), format_end_line(name)}) {
+    SCOPED_TRACE(marker.substr(0, 8));
+    // Compared without printing: the lines are long.
+    EXPECT_TRUE(lines_of(marker + "\r\n", 1000) == Lines{marker});
+    EXPECT_TRUE(lines_of(marker + "\r\n", 1) == Lines{marker});
+    EXPECT_TRUE(lines_of(marker + "\r\r\n", 1000) == Lines{marker});
+  }
 
-  const Lines longer = lines_of(format_begin_line(name + "nn") + "\n", 1000);
+  const Lines longer = lines_of(format_begin_line(name + "nnnn") + "\n", 1000);
   ASSERT_EQ(longer.size(), 1u);
-  EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptBeginLine);
+  EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptMarkerLine);
   EXPECT_GT(name_from_begin_line(longer[0]).size(), kMaxNameLength);
 }
 

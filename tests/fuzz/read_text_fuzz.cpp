@@ -50,7 +50,7 @@ void check_line_memory(std::string_view text, std::size_t piece_size) {
   const auto take = [](std::string_view line) { check(line.size() <= (1u << 20)); };
   for (std::size_t start = 0; start < text.size(); start += piece_size) {
     lines.feed(text.substr(start, piece_size), take);
-    check(lines.held() <= hexnote::TextLines::kMaxKeptBeginLine);
+    check(lines.held() <= hexnote::TextLines::kMaxKeptMarkerLine);
   }
   lines.finish(take);
 }
