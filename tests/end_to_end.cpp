@@ -197,6 +197,24 @@ std::string expected_dump(std::string_view name, std::string_view bytes) {
   return text + "--End \"" + std::string(name) + "\"\r\n";
 }
 
+std::vector<std::string> error_lines(const Outcome& outcome) {
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.err);
+  for (std::string line; std::getline(text, line);) {
+    // The Windows console's line end.
+    if (line.ends_with("\r")) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void expect_warning(const Outcome& outcome, std::string_view line) {
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{std::string(line)});
+  EXPECT_TRUE(outcome.err.ends_with("\n"));
+}
+
 void expect_failure(const Outcome& outcome, std::string_view phrase) {
   EXPECT_EQ(outcome.status, 1) << outcome.err;
   EXPECT_EQ(outcome.out, "");

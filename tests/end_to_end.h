@@ -78,6 +78,13 @@ std::string expected_dump(std::string_view name, std::string_view bytes);
 // stderr starting with "hexnote: " and holding `phrase`.
 void expect_failure(const Outcome& outcome, std::string_view phrase);
 
+// Checks a run that did its work with a warning: exit status 2, nothing on
+// stdout, and the one line `line` on stderr.
+void expect_warning(const Outcome& outcome, std::string_view line);
+
+// The lines on stderr, without their line ends.
+std::vector<std::string> error_lines(const Outcome& outcome);
+
 }  // namespace hexnote::testing
 
 #endif  // HEXNOTE_TESTS_END_TO_END_H_

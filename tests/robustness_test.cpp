@@ -79,8 +79,8 @@ TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {
   text += std::string(32, 'A') + std::string(8 << 20, '7') + "\r\n";
   text += "--End \"x.bin\"\r\n";
   paste(text);
-  const Outcome outcome = run({});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  expect_warning(run({}), "hexnote: x.bin: rebuilt, but the text was damaged (line 2: more than 32 digits); "
+                          "compare the file with its source");
   EXPECT_EQ(read("x.bin"), std::string(16, '\xaa'));
 }
 

@@ -23,6 +23,12 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   return target.begin(name);
 }
 
+// A name that cannot be used may be one that damage to its Begin line made.
+Status with_begin_line_damage(const Status& status, const DamageCheck& damage) {
+  if (damage.begin_line_problem().empty()) return status;
+  return Status::error(status.what(), status.reason() + "; the --Begin line was damaged: " + damage.begin_line_problem());
+}
+
 Status no_dump_found(std::string_view text_start) {
   std::string reason = "no --Begin line found";
   if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
@@ -50,7 +56,9 @@ Status rebuild_from(InputFile& text) {
     const std::size_t count =
         got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
-      if (Status status = begin_target(reader.name(), target); !status.ok()) return status;
+      if (Status status = begin_target(reader.name(), target); !status.ok()) {
+        return with_begin_line_damage(status, reader.damage());
+      }
     }
     if (count > 0) {
       if (Status status = target.write({decoded.get(), count}); !status.ok()) return status;
@@ -68,7 +76,12 @@ Status rebuild_from(InputFile& text) {
     case DumpReader::Phase::kComplete:
       break;
   }
-  return target.commit();
+  if (Status status = target.commit(); !status.ok()) return status;
+  if (reader.damage().damaged()) {
+    return Status::warning(reader.name(), "rebuilt, but the text was damaged (" + reader.damage().summary() +
+                                              "); compare the file with its source");
+  }
+  return {};
 }
 
 Status rebuild_from_exchange_file() {
@@ -106,7 +119,9 @@ Status get_run(Editor& editor) {
   editor.hand_off_to_editor(kGetEditorCommand);
   const Status rebuilt = rebuild_from_exchange_file();
   const Status deleted = delete_file(kGetExchangeFile);
-  return rebuilt.ok() ? deleted : rebuilt;
+  // A warning about the rebuilt file gives way only to a failure.
+  if (!rebuilt.ok()) return rebuilt;
+  return deleted.ok() ? rebuilt : deleted;
 }
 
 }  // namespace hexnote

@@ -13,7 +13,8 @@ namespace hexnote {
 // Gives the user the get exchange file, emptied, in the editor; once the
 // editor is closed, rebuilds the file that the first dump in it names and
 // removes the exchange file. Fails, changing no file, unless the dump is
-// complete, its name acceptable and the new file written whole.
+// complete, its name acceptable and the new file written whole; a warning
+// says that the file was rebuilt from a damaged text.
 Status get_run(Editor& editor);
 
 // Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
