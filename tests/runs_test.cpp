@@ -9,6 +9,7 @@
 
 #include "dump/get_run.h"
 #include "dump/put_run.h"
+#include "run/console.h"
 #include "temp_folder.h"
 
 namespace hexnote {
@@ -99,6 +100,26 @@ TEST(TargetName, RefusesNamesThatLeadOutOfTheCurrentDirectory) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(refusal_of_target_name(row.name), row.refusal) << row.name.substr(0, 40);
+  }
+}
+
+TEST(WaitForEnter, OnlyInAConsoleOfItsOwnAfterAMessage) {
+  const struct {
+    unsigned long processes;
+    bool stdin_is_console;
+    bool message_printed;
+    bool waits;
+  } rows[] = {
+      {1, true, true, true},     // started by a drop, a double click or Send To
+      {1, true, false, false},   // a clean success closes the window at once
+      {2, true, true, false},    // started from a command prompt
+      {3, true, true, false},    // from a batch file in a command prompt
+      {1, false, true, false},   // input redirected: nobody to press Enter
+      {0, false, true, false},   // no console at all
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(should_wait_for_enter(row.processes, row.stdin_is_console, row.message_printed), row.waits)
+        << row.processes << " " << row.stdin_is_console << " " << row.message_printed;
   }
 }
 

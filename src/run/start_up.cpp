@@ -34,9 +34,9 @@ Status run_mode(const std::string& argument_text, Editor& editor) {
 }
 
 int end_run(const Status& status) {
+  if (status.has_message()) write_message_line("hexnote: " + printable(status.what()) + ": " + status.reason());
+  wait_for_enter_before_closing(status.has_message());
   if (!status.has_message()) return 0;
-  const std::string line = "hexnote: " + printable(status.what()) + ": " + status.reason() + "\n";
-  std::fputs(line.c_str(), stderr);
   return status.is_warning() ? 2 : 1;
 }
 

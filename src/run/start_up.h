@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/console.h"
 #include "run/editor.h"
 #include "run/status.h"
 
@@ -14,8 +15,9 @@ namespace hexnote {
 Status run_mode(const std::string& argument_text, Editor& editor);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
-// with control characters in <what> escaped, and a warning the same way;
-// gives the exit status: 0 for success, 1 for a failure, 2 for a warning.
+// with control characters in <what> escaped, and a warning the same way; in
+// a console window of its own, then waits for Enter. Gives the exit status:
+// 0 for success, 1 for a failure, 2 for a warning.
 int end_run(const Status& status);
 
 // The whole program: gives its exit status.
