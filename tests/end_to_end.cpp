@@ -88,17 +88,21 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
   // What the editor double records speaks of this run only.
   fs::remove(state_ / "calls");
   fs::remove(state_ / "seen");
+  fs::remove(state_ / "pasted_later");
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
+  int input_pipe[2] = {-1, -1};
+  if (options.input && pipe2(input_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(work_.c_str()) != 0) _exit(126);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = options.input ? input_pipe[0] : open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.input_closed) close(0);
     setenv("PATH", (bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
@@ -115,8 +119,23 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  std::thread feeder;
+  if (options.input) {
+    close(input_pipe[0]);
+    // A program that ends without reading its input must not end the tests.
+    signal(SIGPIPE, SIG_IGN);
+    feeder = std::thread([this, input = std::string(options.input), after = options.input_after_late_paste,
+                          fd = input_pipe[1]] {
+      for (int i = 0; after && i < 200 && !fs::exists(state_ / "pasted_later"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      [[maybe_unused]] const ssize_t written = ::write(fd, input.data(), input.size());
+      close(fd);
+    });
+  }
   int wait_status = 0;
   waitpid(child, &wait_status, 0);
+  if (feeder.joinable()) feeder.join();
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_whole(out_path);

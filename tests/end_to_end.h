@@ -27,6 +27,11 @@ struct Outcome {
 struct RunOptions {
   bool as_other_user = false;      // as an unprivileged user, where tests run as root
   long long file_size_limit = -1;  // largest file hexnote may write, in bytes
+  // Standard input: /dev/null, unless it is closed or `input` is given.
+  bool input_closed = false;
+  const char* input = nullptr;
+  // `input` is given only once the editor double's late paste has been saved.
+  bool input_after_late_paste = false;
 };
 
 bool on_windows();

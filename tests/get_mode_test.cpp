@@ -164,8 +164,29 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
   EXPECT_EQ(read("report-with"), std::string(7, '\0') + bytes_of({0xdf, 0}) + kBytes.substr(32));
 }
 
+const char kWaitingLine[] =
+    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here";
+
+// What a run whose input was closed says. Wine gives such a program a handle
+// of its own as input, which cannot be read: there hexnote asks in vain.
+std::vector<std::string> lines_for_closed_input(const std::string& failure) {
+  if (on_windows()) return {kWaitingLine, failure};
+  return {failure};
+}
+
 TEST_F(GetMode, NothingPastedFailsAndWritesNothing) {
-  expect_failure(run({}), "jgethexdump.txt: nothing had been saved");
+  const Outcome closed = run({}, {.input_closed = true});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(error_lines(closed),
+            lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned"));
+  EXPECT_TRUE(listing().empty());
+
+  // Input that ends at once gives no Enter.
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(error_lines(outcome),
+            (std::vector<std::string>{kWaitingLine,
+                                      "hexnote: jgethexdump.txt: nothing had been saved when the editor returned"}));
   EXPECT_TRUE(listing().empty());
 }
 
@@ -298,13 +319,39 @@ TEST_F(GetMode, FailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
-TEST_F(GetMode, EditorThatReturnsBeforeTheSaveChangesNothing) {
+TEST_F(GetMode, EditorThatReturnsBeforeTheSaveIsWaitedForAtTheConsole) {
   write("x.bin", "old content");
-  paste_later(expected_dump("x.bin", "too late"));
-  expect_failure(run({}), "nothing had been saved when the editor returned");
-  wait_for_late_paste();
-  EXPECT_EQ(read("x.bin"), "old content");
+  paste_later(expected_dump("x.bin", "saved late"));
+  const Outcome outcome = run({}, {.input = "\n", .input_after_late_paste = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{kWaitingLine});
+  EXPECT_EQ(read("x.bin"), "saved late");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
+
+TEST_F(GetMode, EditorThatReturnsBeforeTheSaveWithoutEnterChangesNothing) {
+  const struct {
+    const char* what;
+    RunOptions options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"closed input", {.input_closed = true},
+       lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned")},
+      {"Enter before the save", {.input = "\n"},
+       {kWaitingLine, "hexnote: jgethexdump.txt: nothing had been saved when Enter was pressed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("x.bin", "old content");
+    paste_later(expected_dump("x.bin", "too late"));
+    const Outcome outcome = run({}, c.options);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(error_lines(outcome), c.lines);
+    wait_for_late_paste();
+    EXPECT_EQ(read("x.bin"), "old content");
+  }
+}
+
 
 }  // namespace
 }  // namespace hexnote::testing

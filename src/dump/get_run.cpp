@@ -84,13 +84,26 @@ Status rebuild_from(InputFile& text) {
   return {};
 }
 
-Status rebuild_from_exchange_file() {
+// Rebuilds from the exchange file; when it is empty, does nothing and sets
+// `empty`.
+Status rebuild_from_exchange_file(bool& empty) {
   InputFile text;
   if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
-  if (text.size() == 0) {
-    return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
-  }
+  empty = text.size() == 0;
+  if (empty) return {};
   return rebuild_from(text);
+}
+
+// Some editors return at once and save whenever the user does: then the
+// user says at the console when the text has been saved.
+Status rebuild_after_editor(UserConsole& console) {
+  bool empty = false;
+  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
+                                              " is still empty: paste the dump into it, save it, then press Enter here");
+  if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
+  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");
 }
 
 }  // namespace
@@ -109,7 +122,7 @@ std::string_view refusal_of_target_name(std::string_view name) {
   }
 }
 
-Status get_run(Editor& editor) {
+Status get_run(Editor& editor, UserConsole& console) {
   {
     OutputFile exchange;
     Status status = exchange.create(kGetExchangeFile);
@@ -117,7 +130,7 @@ Status get_run(Editor& editor) {
     if (!status.ok()) return status;
   }
   editor.hand_off_to_editor(kGetEditorCommand);
-  const Status rebuilt = rebuild_from_exchange_file();
+  const Status rebuilt = rebuild_after_editor(console);
   const Status deleted = delete_file(kGetExchangeFile);
   // A warning about the rebuilt file gives way only to a failure.
   if (!rebuilt.ok()) return rebuilt;

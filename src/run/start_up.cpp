@@ -28,8 +28,8 @@ std::string printable(std::string_view text) {
 
 }  // namespace
 
-Status run_mode(const std::string& argument_text, Editor& editor) {
-  if (argument_text.empty()) return get_run(editor);
+Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
+  if (argument_text.empty()) return get_run(editor, console);
   return put_run(argument_text, bare_name(argument_text), editor);
 }
 
@@ -41,8 +41,10 @@ int end_run(const Status& status) {
 }
 
 int start_up(int argc, const char* const* argv) {
+  // Before any file is opened, which could take the place of a closed input.
+  StandardConsole console;
   CommandProcessorEditor editor;
-  return end_run(run_mode(argument_text(argc, argv), editor));
+  return end_run(run_mode(argument_text(argc, argv), editor, console));
 }
 
 }  // namespace hexnote

@@ -12,7 +12,7 @@ namespace hexnote {
 
 // Get mode when `argument_text` is empty; otherwise put mode on the file it
 // names, carrying its bare name.
-Status run_mode(const std::string& argument_text, Editor& editor);
+Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
 // with control characters in <what> escaped, and a warning the same way; in
