@@ -261,7 +261,7 @@ TEST_F(GetMode, RebuildsIntoAnExistingSubfolderOnly) {
   EXPECT_EQ(read("sub/x.bin"), "deep");
 
   paste(expected_dump("nosub/x.bin", "deep"));
-  expect_failure(run({}), "nosub/x.bin");
+  expect_failure(run({}), "nosub: No such file or directory (cannot create a file in this folder)");
   EXPECT_EQ(listing(), (std::set<std::string>{"sub/", "sub/x.bin"}));
 }
 
@@ -317,6 +317,16 @@ TEST_F(GetMode, FailedWriteLeavesTheOldFileAndNoTemporary) {
   expect_failure(run({}, {.file_size_limit = 8192}), "x.bin: File too large");
   EXPECT_EQ(read("x.bin"), "old content");
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(GetMode, FolderThatCannotBeWrittenIsNamed) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  make_folder("sub");
+  fs::permissions(work_ / "sub", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  paste(expected_dump("sub/x.bin", "data"));
+  expect_failure(run({}, {.as_other_user = true}), "hexnote: sub: Permission denied (cannot create a file in this folder)");
+  EXPECT_EQ(listing(), std::set<std::string>{"sub/"});
 }
 
 TEST_F(GetMode, EditorThatReturnsBeforeTheSaveIsWaitedForAtTheConsole) {

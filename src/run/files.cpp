@@ -2,8 +2,24 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace hexnote {
+namespace {
+
+// The folder of `name` as a message names it: as spelled in the name, or
+// the current directory's path.
+std::string folder_named(const std::string& name) {
+  std::string_view folder = folder_of(name);
+  if (folder.size() > 1) return std::string(folder.substr(0, folder.size() - 1));
+  if (!folder.empty()) return std::string(folder);
+  std::error_code error;
+  const std::u8string here = std::filesystem::current_path(error).u8string();
+  return error ? std::string(".") : std::string(here.begin(), here.end());
+}
+
+}  // namespace
 
 Status OutputFile::create(const std::string& name) {
   bool name_taken = false;
@@ -22,7 +38,7 @@ Status OutputFile::create_beside(const std::string& beside) {
     Status status = open_handle(name, true, name_taken);
     if (!name_taken) return status;
   }
-  return Status::error(beside, "no free name for a temporary file beside it");
+  return Status::error(beside, "no free name for a temporary file");
 }
 
 Status OutputFile::write(std::string_view bytes) {
@@ -66,7 +82,8 @@ Status FileReplacement::begin(const std::string& target) {
   target_ = target;
   if (Status status = check_replaceable(target); !status.ok()) return status;
   if (Status status = file_.create_beside(target); !status.ok()) {
-    return Status::error(target, status.reason());
+    // The folder is what the user must change, not the file.
+    return Status::error(folder_named(target), status.reason() + " (cannot create a file in this folder)");
   }
   temporary_ = file_.name();
   return {};

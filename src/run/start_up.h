@@ -15,9 +15,10 @@ namespace hexnote {
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
-// with control characters in <what> escaped, and a warning the same way; in
-// a console window of its own, then waits for Enter. Gives the exit status:
-// 0 for success, 1 for a failure, 2 for a warning.
+// with control characters in <what> escaped and <what> cut after 200
+// characters, and a warning the same way; in a console window of its own,
+// then waits for Enter. Gives the exit status: 0 for success, 1 for a
+// failure, 2 for a warning.
 int end_run(const Status& status);
 
 // The whole program: gives its exit status.
