@@ -1,6 +1,7 @@
 // Reading pasted text: lines, the first dump in them, and encodings.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "dump/dump_format.h"
@@ -62,15 +63,19 @@ TEST(TextLines, KeepsOnlyWhatIsReadOfALongLine) {
   EXPECT_EQ(lines[1], "12");
 }
 
-TEST(TextLines, KeepsABeginLineWholeUpToTheLongestName) {
+TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
   const std::string name(kMaxNameLength, 'n');
-  const std::string begin = format_begin_line(name);
-  EXPECT_EQ(lines_of(begin + "\r\n", 1000), Lines{begin});
-  EXPECT_EQ(lines_of(begin + "\r\n", 1), Lines{begin});
+  for (const std::string& marker : {format_begin_line(name), format_end_line(name)}) {
+    SCOPED_TRACE(marker.substr(0, 8));
+    // Compared without printing: the lines are long.
+    EXPECT_TRUE(lines_of(marker + "\r\n", 1000) == Lines{marker});
+    EXPECT_TRUE(lines_of(marker + "\r\n", 1) == Lines{marker});
+    EXPECT_TRUE(lines_of(marker + "\r\r\n", 1000) == Lines{marker});
+  }
 
-  const Lines longer = lines_of(format_begin_line(name + "nn") + "\n", 1000);
+  const Lines longer = lines_of(format_begin_line(name + "nnnn") + "\n", 1000);
   ASSERT_EQ(longer.size(), 1u);
-  EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptBeginLine);
+  EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptMarkerLine);
   EXPECT_GT(name_from_begin_line(longer[0]).size(), kMaxNameLength);
 }
 
@@ -78,6 +83,7 @@ struct Found {
   DumpReader::Phase phase;
   std::string name;
   std::string bytes;
+  std::string damage;
 };
 
 Found read_dump(std::string_view text, std::size_t piece_size) {
@@ -90,6 +96,7 @@ Found read_dump(std::string_view text, std::size_t piece_size) {
   found.bytes.append(out.data(), reader.finish(out.data()));
   found.phase = reader.phase();
   found.name = reader.name();
+  found.damage = reader.damage().summary();
   return found;
 }
 
@@ -132,6 +139,105 @@ TEST(DumpReader, FindsTheFirstDumpAndDecodesItsDataLines) {
       EXPECT_EQ(found.name, row.name);
       EXPECT_EQ(found.bytes, row.bytes);
     }
+  }
+}
+
+const std::string kFull = "000102030405060708090A0B0C0D0E0F";
+
+TEST(DamageCheck, NamesTheFirstDamagedLineAndCountsTheRest) {
+  const std::string begin = "--Begin \"ab.bin\"\r\n";
+  const std::string end = "--End \"ab.bin\"\r\n";
+  const auto dump = [&](const std::string& data) { return begin + data + end; };
+  const std::string padding(48, ' ');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string damage;
+  } rows[] = {
+      {"clean", dump(kFull + "\r\n001FFF\r\n"), ""},
+      {"lower case, LF only, no last line end", "--Begin \"ab.bin\"\n" + std::string(32, 'f') + "\n0a\n--End \"ab.bin\"", ""},
+      {"short line followed by empty lines only", dump("001FFF\r\n\r\n\n"), ""},
+      {"text around and CR CR LF", "Hi\r\n\r\n" + begin + "0102\r\r\n" + end + "bye  \r\n", ""},
+      {"blank after the last data line", dump(kFull + "\r\n001FFF \r\n"), "line 3: a blank after the digits"},
+      {"console padding", dump(kFull + padding + "\r\n" + "001FFF" + padding + "\r\n"),
+       "line 2: a blank after the digits; 1 more line"},
+      {"tab among the digits", dump("0011\t2233\r\n"), "line 2: a tab among the digits"},
+      {"indentation", dump("  " + kFull + "\r\n  0102\r\n"), "line 2: a blank before the digits; 1 more line"},
+      {"quoting", dump("> " + kFull + "\r\n> 0102\r\n"),
+       "line 2: the character \">\" before the digits; 1 more line"},
+      {"soft break", dump("0011223344=\r\n5566\r\n"), "line 2: the character \"=\" after the digits"},
+      {"joined lines", dump(kFull + kFull + "\r\n0102\r\n"), "line 2: more than 32 digits"},
+      {"33 digits", dump(kFull + "0\r\n"), "line 2: more than 32 digits"},
+      {"lost character", dump(kFull.substr(1) + "\r\n" + kFull + "\r\n"), "line 2: an odd number of digits (31)"},
+      {"odd last line", dump("001FF\r\n"), "line 2: an odd number of digits (5)"},
+      {"short line before a full one", dump("0102\r\n" + kFull + "\r\n"),
+       "line 2: a short line (4 digits) that is not the last"},
+      {"short line before a short one", dump("0102\r\n\r\n0304\r\n"),
+       "line 2: a short line (4 digits) that is not the last"},
+      {"line of blanks", dump(kFull + "\r\n   \r\n"), "line 3: a line of blanks"},
+      {"short line, then blanks, then digits", dump("0102\r\n \r\n0304\r\n"),
+       "line 2: a short line (4 digits) that is not the last; 1 more line"},
+      {"line without digits", dump("xyz\r\n"), "line 2: a line without digits"},
+      {"CR left in the line", dump("0102\r\r\r\n"), "line 2: a carriage return after the digits"},
+      {"other characters", dump("01\xA0" "02\r\n01\x01\r\n"), "line 2: a non-ASCII character among the digits; 1 more line"},
+      {"Begin line with a blank after it", "--Begin \"ab.bin\" \r\n0102\r\n" + end,
+       "line 1: a blank after the name; 1 more line"},
+      {"Begin line without quotation marks", "--Begin ab.bin\r\n0102\r\n--End ab.bin\r\n",
+       "line 1: a Begin line without its quotation marks"},
+      {"Begin line wrapped", "--Begin \"report-with=\r\n-a-long-name.pdf\"\r\n--End \"report-with-a-long-name.pdf\"\r\n",
+       "line 1: a Begin line without the quotation mark after the name; 2 more lines"},
+      {"Begin line with two blanks", "--Begin  \"ab.bin\"\r\n--End  \"ab.bin\"\r\n", "line 1: a blank before the name"},
+      {"End line naming another file", begin + "0102\r\n--End \"cd.bin\"\r\n", "line 3: an End line that names another file"},
+      {"End line without its name", begin + "--End \r\n", "line 2: an End line that names another file"},
+      {"End line with a blank after it", begin + "--End \"ab.bin\" \r\n", "line 2: a blank after the name in the End line"},
+      {"a name too long to use is not looked at", "--Begin \"" + std::string(kMaxNameLength + 100, 'n') + "\r\n--End \"\"\r\n", ""},
+      {"long names compared whole", "--Begin \"" + std::string(40, 'n') + "\"\r\n--End \"" + std::string(40, 'n') + "\"\r\n", ""},
+      {"lines outside the dump are not looked at", "> x\r\n" + dump("01\r\n") + "> \r\n", ""},
+      {"lines counted from the start of the text", "a\r\n\r\nb\n" + dump(kFull + "\r\n" + kFull + " \r\n"),
+       "line 6: a blank after the digits"},
+      {"many lines", dump(std::string(70, '\n') + " \n" + std::string(200, '\n') + "0\n"),
+       "line 72: a line of blanks; 1 more line"},
+  };
+  for (const auto& row : rows) {
+    for (const std::size_t piece : {1, 2, 7, 33, 34, 35, 4096}) {
+      SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
+      const Found found = read_dump(row.text, piece);
+      EXPECT_EQ(found.damage, row.damage);
+    }
+  }
+}
+
+TEST(DamageCheck, TextsAsTheWriterMakesThemAreClean) {
+  std::string bytes;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const Found found = read_dump(dump_text("x.bin", bytes), 4096);
+    EXPECT_EQ(found.phase, DumpReader::Phase::kComplete);
+    EXPECT_EQ(found.damage, "") << size;
+    bytes += static_cast<char>(size * 37 + 11);
+  }
+  std::string large(1 << 20, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : large) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  for (const std::size_t piece : {1000, 65536}) {
+    const Found found = read_dump(dump_text("large file.bin", large), piece);
+    EXPECT_EQ(found.bytes, large);
+    EXPECT_EQ(found.damage, "");
+  }
+}
+
+TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
+  const std::string text = dump_text("x.bin", std::string(40, '\x5a'));
+  // An empty line after every line, of every kind of line end.
+  for (const char* empty : {"\r\n", "\n", "\r\r\n"}) {
+    std::string spaced;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start) + 1;
+      spaced += text.substr(start, end - start) + empty;
+      start = end;
+    }
+    const Found found = read_dump(spaced, 7);
+    EXPECT_EQ(found.bytes, std::string(40, '\x5a'));
+    EXPECT_EQ(found.damage, "") << testing::PrintToString(spaced);
   }
 }
 

@@ -68,7 +68,8 @@ void EndToEnd::SetUp() {
 }
 
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
-  return finish(start(args, options));
+  Started started = start(args, options);
+  return finish(started);
 }
 
 Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& options) {
@@ -90,21 +91,24 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   command.insert(command.end(), args.begin(), args.end());
 
   // What the editor double records speaks of this run only.
-  for (const char* record : {"calls", "seen", "seen_mode"}) fs::remove(state_ / record);
+  for (const char* record : {"calls", "seen", "seen_mode", "pasted_later"}) fs::remove(state_ / record);
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
+  int input_pipe[2] = {-1, -1};
+  if (options.input && pipe2(input_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     // A group of its own, so that a signal sent to the run in a test reaches
     // it alone, as a signal sent to hexnote's process would.
     setpgid(0, 0);
     if (chdir(work_.c_str()) != 0) _exit(126);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = options.input ? input_pipe[0] : open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.input_closed) close(0);
     setenv("PATH", (bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
     // Wine puts these folders before the Windows search path.
     setenv("WINEPATH", windows_spelling(bin_).c_str(), 1);
@@ -124,12 +128,27 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  return {child};
+  Started started{child, {}};
+  if (options.input) {
+    close(input_pipe[0]);
+    // A program that ends without reading its input must not end the tests.
+    signal(SIGPIPE, SIG_IGN);
+    started.feeder = std::thread([this, input = std::string(options.input), after = options.input_after_late_paste,
+                                  fd = input_pipe[1]] {
+      for (int i = 0; after && i < 200 && !fs::exists(state_ / "pasted_later"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      [[maybe_unused]] const ssize_t written = ::write(fd, input.data(), input.size());
+      close(fd);
+    });
+  }
+  return started;
 }
 
-Outcome EndToEnd::finish(Started started) {
+Outcome EndToEnd::finish(Started& started) {
   int wait_status = 0;
   waitpid(started.pid, &wait_status, 0);
+  if (started.feeder.joinable()) started.feeder.join();
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_whole(root_ / "stdout");
@@ -229,6 +248,24 @@ std::string expected_dump(std::string_view name, std::string_view bytes) {
     if (i % 16 == 15 || i + 1 == bytes.size()) text += "\r\n";
   }
   return text + "--End \"" + std::string(name) + "\"\r\n";
+}
+
+std::vector<std::string> error_lines(const Outcome& outcome) {
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.err);
+  for (std::string line; std::getline(text, line);) {
+    // The Windows console's line end.
+    if (line.ends_with("\r")) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void expect_warning(const Outcome& outcome, std::string_view line) {
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{std::string(line)});
+  EXPECT_TRUE(outcome.err.ends_with("\n"));
 }
 
 void expect_failure(const Outcome& outcome, std::string_view phrase) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "temp_folder.h"
@@ -28,11 +29,17 @@ struct RunOptions {
   bool as_other_user = false;      // as an unprivileged user, where tests run as root
   long long file_size_limit = -1;  // largest file hexnote may write, in bytes
   int umask = -1;                  // the umask hexnote runs with, where not -1
+  // Standard input: /dev/null, unless it is closed or `input` is given.
+  bool input_closed = false;
+  const char* input = nullptr;
+  // `input` is given only once the editor double's late paste has been saved.
+  bool input_after_late_paste = false;
 };
 
 // A run started and not yet waited for.
 struct Started {
   int pid = -1;
+  std::thread feeder;  // writes the run's input, where it has some
 };
 
 bool on_windows();
@@ -47,7 +54,8 @@ class EndToEnd : public ::testing::Test {
   Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
   // The same in two halves, for a run that a test interferes with.
   Started start(const std::vector<std::string>& args, const RunOptions& options = {});
-  Outcome finish(Started started);
+  Outcome finish(Started& started);
+  Outcome finish(Started&& started) { return finish(started); }
 
   // Makes the editor double wait, once called on `exchange` ("*": on any
   // file), until release_editor().
@@ -98,6 +106,13 @@ std::string expected_dump(std::string_view name, std::string_view bytes);
 // Checks a failed run: exit status 1, nothing on stdout, and one line on
 // stderr starting with "hexnote: " and holding `phrase`.
 void expect_failure(const Outcome& outcome, std::string_view phrase);
+
+// Checks a run that did its work with a warning: exit status 2, nothing on
+// stdout, and the one line `line` on stderr.
+void expect_warning(const Outcome& outcome, std::string_view line);
+
+// The lines on stderr, without their line ends.
+std::vector<std::string> error_lines(const Outcome& outcome);
 
 }  // namespace hexnote::testing
 

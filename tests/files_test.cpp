@@ -139,17 +139,18 @@ TEST_F(Files, ReplacementRefusesTargetsItMayNotReplace) {
   fs::create_directory(dir_ / "folder");
   const struct {
     std::string target;
+    std::string what;
     const char* reason;
   } rows[] = {
-      {path("folder"), "Is a directory"},
-      {path("nofolder/x"), "No such file or directory"},
-      {"/dev/null", "not a regular file"},
+      {path("folder"), path("folder"), "Is a directory"},
+      {path("nofolder/x"), path("nofolder"), "No such file or directory (cannot create a file in this folder)"},
+      {"/dev/null", "/dev/null", "not a regular file"},
   };
   for (const auto& row : rows) {
     FileReplacement replacement;
     const Status status = replacement.begin(row.target);
     EXPECT_FALSE(status.ok()) << row.target;
-    EXPECT_EQ(status.what(), row.target);
+    EXPECT_EQ(status.what(), row.what);
     EXPECT_EQ(status.reason(), row.reason);
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));

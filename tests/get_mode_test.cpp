@@ -56,11 +56,11 @@ TEST_F(GetMode, ReadsTextAsEditorsAndMailLeaveIt) {
     std::string bytes;
   } cases[] = {
       {"mail around the dump", "From: me\r\n\r\n--Begin \"x.bin\"\r\n4142\r\n--End \"x.bin\"\r\n-- \r\nme\r\n", "AB"},
-      {"blank lines and lower case", "--Begin \"x.bin\"\n\n  \nff0a\n\n--End \"x.bin\"\n", std::string("\0\xff\x0a", 3)},
+      {"empty lines and lower case", "--Begin \"x.bin\"\n\n" + std::string(32, 'a') + "\n\nff0a\n\n--End \"x.bin\"\n",
+       std::string(16, '\xaa') + "\xff\x0a"},
       {"LF only, no last line end", "--Begin \"x.bin\"\n41\n--End \"x.bin\"", "A"},
       {"CR CR LF", "--Begin \"x.bin\"\r\r\n4142\r\r\n--End \"x.bin\"\r\r\n", "AB"},
       {"Ctrl-Z after the dump", "--Begin \"x.bin\"\r\n41\r\n--End \"x.bin\"\r\n\x1a--Begin \"y\"", "A"},
-      {"a line of 40 digits", "--Begin \"x.bin\"\r\n" + std::string(40, 'A') + "\r\n--End \"\"\r\n", std::string(16, '\xaa')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,8 +71,122 @@ TEST_F(GetMode, ReadsTextAsEditorsAndMailLeaveIt) {
   }
 }
 
+// The bytes 0 to 39 of a file, their data lines as written, and the lines
+// around them.
+const std::string kBytes = [] {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += static_cast<char>(i);
+  return bytes;
+}();
+const std::string kLine2 = "000102030405060708090A0B0C0D0E0F";
+const std::string kLine3 = "101112131415161718191A1B1C1D1E1F";
+const std::string kLine4 = "2021222324252627";
+const std::string kBegin = "--Begin \"x.bin\"\r\n";
+const std::string kEnd = "--End \"x.bin\"\r\n";
+
+std::string bytes_of(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int value : values) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+TEST_F(GetMode, DamagedTextIsRebuiltAsReadAndReported) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string bytes;
+    const char* damage;
+  } cases[] = {
+      {"a blank after the last data line", kBegin + kLine2 + "\r\n" + kLine3 + "\r\n" + kLine4 + " \r\n" + kEnd,
+       kBytes + bytes_of({0}), "line 6: a blank after the digits"},
+      {"two lines joined", kBegin + kLine2 + kLine3 + "\r\n" + kLine4 + "\r\n" + kEnd,
+       kBytes.substr(0, 16) + kBytes.substr(32), "line 4: more than 32 digits"},
+      {"a lost character", kBegin + kLine2.substr(0, 31) + "\r\n" + kLine3 + "\r\n" + kLine4 + "\r\n" + kEnd,
+       kBytes.substr(0, 15) + bytes_of({0}) + kBytes.substr(16), "line 4: an odd number of digits (31)"},
+      {"quoted data lines", kBegin + "> " + kLine2 + "\r\n> " + kLine3 + "\r\n> " + kLine4 + "\r\n" + kEnd,
+       bytes_of({0}) + kBytes.substr(0, 15) + bytes_of({0}) + kBytes.substr(16, 15) + bytes_of({0}) + kBytes.substr(32),
+       "line 4: the character \">\" before the digits; 2 more lines"},
+      {"indented data lines", kBegin + "  " + kLine2 + "\r\n  " + kLine3 + "\r\n  " + kLine4 + "\r\n" + kEnd,
+       bytes_of({0}) + kBytes.substr(0, 15) + bytes_of({0}) + kBytes.substr(16, 15) + bytes_of({0}) + kBytes.substr(32),
+       "line 4: a blank before the digits; 2 more lines"},
+      {"a soft line break", kBegin + kLine2 + "\r\n" + kLine3.substr(0, 20) + "=\r\n" + kLine3.substr(20) + "\r\n" + kLine4 + "\r\n" + kEnd,
+       kBytes.substr(0, 26) + bytes_of({0}) + kBytes.substr(26), "line 5: the character \"=\" after the digits; 1 more line"},
+      {"a line of 40 digits", kBegin + std::string(40, 'A') + "\r\n" + kEnd, std::string(16, '\xaa'), "line 4: more than 32 digits"},
+      {"an End line that names another file", kBegin + kLine4 + "\r\n--End \"y.bin\"\r\n", kBytes.substr(32),
+       "line 5: an End line that names another file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two lines of mail before the dump count, too.
+    paste("Hello,\r\n\r\n" + c.text);
+    expect_warning(run({}), std::string("hexnote: x.bin: rebuilt, but the text was damaged (") + c.damage +
+                                "); compare the file with its source");
+    EXPECT_EQ(read("x.bin"), c.bytes);
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "x.bin");
+  }
+}
+
+TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
+  // As a console window pads every line to its width.
+  const auto padded = [](std::string line) { return line + std::string(80 - line.size(), ' ') + "\r\n"; };
+  const std::string console_copy = padded("--Begin \"ab.bin\"") + padded("001FFF") + padded("--End \"ab.bin\"");
+  const std::string name_read = "ab.bin\"" + std::string(63, ' ');
+  const std::string trailing_blank = "--Begin \"ab.bin\" \r\n001FFF\r\n--End \"ab.bin\"\r\n";
+  if (on_windows()) {
+    // A name with a quotation mark cannot be a file name there.
+    for (const std::string& text : {console_copy, trailing_blank}) {
+      paste(text);
+      expect_failure(run({}), "; the --Begin line was damaged: a blank after the name");
+      EXPECT_TRUE(listing().empty());
+    }
+  } else {
+    paste(console_copy);
+    expect_warning(run({}), "hexnote: " + name_read +
+                                ": rebuilt, but the text was damaged (line 1: a blank after the name; 2 more lines); "
+                                "compare the file with its source");
+    EXPECT_EQ(read(name_read), bytes_of({0, 0x1f, 0xff}) + std::string(13, '\0'));
+    fs::remove(work_ / name_read);
+
+    paste(trailing_blank);
+    expect_warning(run({}), "hexnote: ab.bin\": rebuilt, but the text was damaged (line 1: a blank after the name; "
+                            "1 more line); compare the file with its source");
+    EXPECT_EQ(read("ab.bin\""), bytes_of({0, 0x1f, 0xff}));
+    EXPECT_EQ(listing(), std::set<std::string>{"ab.bin\""});
+    fs::remove(work_ / "ab.bin\"");
+  }
+
+  // Wrapped by mail: the name ends where the line was broken.
+  paste("--Begin \"report-with=\r\n-a-long-name.pdf\"\r\n" + kLine4 + "\r\n--End \"report-with-a-long-name.pdf\"\r\n");
+  expect_warning(run({}),
+                 "hexnote: report-with: rebuilt, but the text was damaged (line 1: a Begin line without the quotation "
+                 "mark after the name; 2 more lines); compare the file with its source");
+  EXPECT_EQ(read("report-with"), std::string(7, '\0') + bytes_of({0xdf, 0}) + kBytes.substr(32));
+}
+
+const char kWaitingLine[] =
+    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here";
+
+// What a run whose input was closed says. Wine gives such a program a handle
+// of its own as input, which cannot be read: there hexnote asks in vain.
+std::vector<std::string> lines_for_closed_input(const std::string& failure) {
+  if (on_windows()) return {kWaitingLine, failure};
+  return {failure};
+}
+
 TEST_F(GetMode, NothingPastedFailsAndWritesNothing) {
-  expect_failure(run({}), "jgethexdump.txt: nothing had been saved");
+  const Outcome closed = run({}, {.input_closed = true});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(error_lines(closed),
+            lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned"));
+  EXPECT_TRUE(listing().empty());
+
+  // Input that ends at once gives no Enter.
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(error_lines(outcome),
+            (std::vector<std::string>{kWaitingLine,
+                                      "hexnote: jgethexdump.txt: nothing had been saved when the editor returned"}));
   EXPECT_TRUE(listing().empty());
 }
 
@@ -147,7 +261,7 @@ TEST_F(GetMode, RebuildsIntoAnExistingSubfolderOnly) {
   EXPECT_EQ(read("sub/x.bin"), "deep");
 
   paste(expected_dump("nosub/x.bin", "deep"));
-  expect_failure(run({}), "nosub/x.bin");
+  expect_failure(run({}), "nosub: No such file or directory (cannot create a file in this folder)");
   EXPECT_EQ(listing(), (std::set<std::string>{"sub/", "sub/x.bin"}));
 }
 
@@ -205,13 +319,49 @@ TEST_F(GetMode, FailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
-TEST_F(GetMode, EditorThatReturnsBeforeTheSaveChangesNothing) {
-  write("x.bin", "old content");
-  paste_later(expected_dump("x.bin", "too late"));
-  expect_failure(run({}), "nothing had been saved when the editor returned");
-  wait_for_late_paste();
-  EXPECT_EQ(read("x.bin"), "old content");
+TEST_F(GetMode, FolderThatCannotBeWrittenIsNamed) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  make_folder("sub");
+  fs::permissions(work_ / "sub", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  paste(expected_dump("sub/x.bin", "data"));
+  expect_failure(run({}, {.as_other_user = true}), "hexnote: sub: Permission denied (cannot create a file in this folder)");
+  EXPECT_EQ(listing(), std::set<std::string>{"sub/"});
 }
+
+TEST_F(GetMode, EditorThatReturnsBeforeTheSaveIsWaitedForAtTheConsole) {
+  write("x.bin", "old content");
+  paste_later(expected_dump("x.bin", "saved late"));
+  const Outcome outcome = run({}, {.input = "\n", .input_after_late_paste = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{kWaitingLine});
+  EXPECT_EQ(read("x.bin"), "saved late");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(GetMode, EditorThatReturnsBeforeTheSaveWithoutEnterChangesNothing) {
+  const struct {
+    const char* what;
+    RunOptions options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"closed input", {.input_closed = true},
+       lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned")},
+      {"Enter before the save", {.input = "\n"},
+       {kWaitingLine, "hexnote: jgethexdump.txt: nothing had been saved when Enter was pressed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("x.bin", "old content");
+    paste_later(expected_dump("x.bin", "too late"));
+    const Outcome outcome = run({}, c.options);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(error_lines(outcome), c.lines);
+    wait_for_late_paste();
+    EXPECT_EQ(read("x.bin"), "old content");
+  }
+}
+
 
 }  // namespace
 }  // namespace hexnote::testing

@@ -103,7 +103,7 @@ TEST_F(PutMode, RefusesTheExchangeFileAsSource) {
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     write("jputhexdump.txt", "precious");
-    expect_failure(run({spelling}), "exchange file");
+    expect_failure(run({spelling}), "hexnote: " + spelling + ": this is the exchange file itself");
     EXPECT_EQ(read("jputhexdump.txt"), "precious");
     EXPECT_TRUE(editor_calls().empty());
   }

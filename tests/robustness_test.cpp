@@ -55,17 +55,27 @@ TEST_F(Robustness, OverlongNamesInBeginLinesWriteNothing) {
   for (const std::size_t length : {300, 5000, 40000, 1 << 20}) {
     SCOPED_TRACE(length);
     paste(expected_dump(std::string(length, 'n'), "data"));
-    expect_failure(run({}), "");
+    const Outcome outcome = run({});
+    // The message shows the start of the name only.
+    expect_failure(outcome, "hexnote: " + std::string(200, 'n') + "...: ");
+    EXPECT_LT(outcome.err.size(), 300u);
     EXPECT_TRUE(listing().empty());
   }
+}
+
+TEST_F(Robustness, LongNamesAreCutInMessagesBetweenCharacters) {
+  // 199 letters, then a character of two bytes in UTF-8 as the 200th and 201st.
+  const std::string name = std::string(199, 'n') + "\xc3\xa4\xc3\xa4" + std::string(100, 'n');
+  paste(expected_dump(name + "/x", "data"));
+  expect_failure(run({}), "hexnote: " + std::string(199, 'n') + "\xc3\xa4...: ");
 }
 
 TEST_F(Robustness, ControlCharactersInNamesAreShownEscaped) {
   if (on_windows()) GTEST_SKIP() << "Windows file names take no control characters";
   const std::string name = "bell\a\x1b[31m.bin";
-  paste(expected_dump("missing/" + name, "data"));
+  paste(expected_dump(name + "/x.bin", "data"));
   const Outcome failed = run({});
-  expect_failure(failed, "missing/bell\\x07\\x1B[31m.bin");
+  expect_failure(failed, "hexnote: bell\\x07\\x1B[31m.bin: No such file or directory");
   EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
 
   // Inside the current directory such a name is a name like any other.
@@ -79,8 +89,8 @@ TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {
   text += std::string(32, 'A') + std::string(8 << 20, '7') + "\r\n";
   text += "--End \"x.bin\"\r\n";
   paste(text);
-  const Outcome outcome = run({});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  expect_warning(run({}), "hexnote: x.bin: rebuilt, but the text was damaged (line 2: more than 32 digits); "
+                          "compare the file with its source");
   EXPECT_EQ(read("x.bin"), std::string(16, '\xaa'));
 }
 

@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "dump/get_run.h"
 #include "dump/put_run.h"
+#include "run/console.h"
 #include "temp_folder.h"
 
 namespace hexnote {
@@ -102,6 +106,81 @@ TEST(TargetName, RefusesNamesThatLeadOutOfTheCurrentDirectory) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(refusal_of_target_name(row.name), row.refusal) << row.name.substr(0, 40);
+  }
+}
+
+// The user who saves the dump only when asked at the console, in the
+// current directory.
+class LateUser final : public Editor, public UserConsole {
+ public:
+  explicit LateUser(std::string text, bool has_input = true) : text_(std::move(text)), has_input_(has_input) {}
+  Status hand_off_to_editor(const std::string& command_line) override {
+    editor_calls.push_back(command_line);
+    return {};
+  }
+  bool wait_for_enter(std::string_view request) override {
+    requests.emplace_back(request);
+    if (has_input_) std::ofstream("jgethexdump.txt", std::ios::binary) << text_;
+    return has_input_;
+  }
+  std::vector<std::string> editor_calls;
+  std::vector<std::string> requests;
+
+ private:
+  std::string text_;
+  bool has_input_;
+};
+
+class GetRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  testing::TempFolder dir_;
+  fs::path previous_;
+};
+
+TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
+  LateUser user("--Begin \"x.bin\"\r\n4142\r\n--End \"x.bin\"\r\n");
+  const Status status = get_run(user, user);
+  EXPECT_TRUE(status.ok() && !status.has_message()) << status.reason();
+  EXPECT_EQ(user.editor_calls, std::vector<std::string>{"notepad jgethexdump.txt"});
+  EXPECT_EQ(user.requests, std::vector<std::string>{
+                               "jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here"});
+  std::ifstream rebuilt("x.bin", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rebuilt), {}), "AB");
+  EXPECT_FALSE(fs::exists("jgethexdump.txt"));
+
+  LateUser without_input("", false);
+  const Status failed = get_run(without_input, without_input);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.reason(), "nothing had been saved when the editor returned");
+  EXPECT_EQ(without_input.requests.size(), 1u);
+
+  LateUser saving_nothing("");
+  EXPECT_EQ(get_run(saving_nothing, saving_nothing).reason(), "nothing had been saved when Enter was pressed");
+}
+
+TEST(WaitForEnter, OnlyInAConsoleOfItsOwnAfterAMessage) {
+  const struct {
+    unsigned long processes;
+    bool stdin_is_console;
+    bool message_printed;
+    bool waits;
+  } rows[] = {
+      {1, true, true, true},     // started by a drop, a double click or Send To
+      {1, true, false, false},   // a clean success closes the window at once
+      {2, true, true, false},    // started from a command prompt
+      {3, true, true, false},    // from a batch file in a command prompt
+      {1, false, true, false},   // input redirected: nobody to press Enter
+      {0, false, true, false},   // no console at all
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(should_wait_for_enter(row.processes, row.stdin_is_console, row.message_printed), row.waits)
+        << row.processes << " " << row.stdin_is_console << " " << row.message_printed;
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
     write("x.bin", "first");
     if (!put) paste(expected_dump("x.bin", "first run's"));
     hold_editor();
-    const Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
     wait_until_editor_holds();
     const std::string exchange_text = read(exchange_of(put));
 
@@ -137,7 +137,7 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
 TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   write("out.bin", "going out");
   hold_editor("jputhexdump.txt");
-  const Started put = start({"out.bin"});
+  Started put = start({"out.bin"});
   wait_until_editor_holds();
   paste(expected_dump("in.bin", "coming in"));
   const Outcome got = run({});
@@ -174,7 +174,7 @@ TEST_F(SharedFolder, AnInterruptWhileTheEditorIsOpenLeavesNothing) {
       write("x.bin", "mine");
       if (!put) paste(expected_dump("x.bin", "theirs"));
       hold_editor();
-      const Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+      Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
       wait_until_editor_holds();
       ASSERT_EQ(kill(started.pid, signal_number), 0);
       const Outcome outcome = finish(started);
@@ -196,7 +196,7 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   const std::string bytes = random_bytes(96 << 20, 5);
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
-  const Started started = start({});
+  Started started = start({});
   bool temporary_seen = false;
   for (int i = 0; i < 20000 && !temporary_seen; ++i) {
     for (const auto& entry : fs::directory_iterator(work_)) {
@@ -307,7 +307,7 @@ TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
   make_folder("sub");
   paste(expected_dump("sub/x.bin", "rebuilt"));
   hold_editor();
-  const Started started = start({}, {.as_other_user = true});
+  Started started = start({}, {.as_other_user = true});
   wait_until_editor_holds();
   fs::permissions(work_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);

@@ -26,6 +26,7 @@ std::size_t DumpReader::finish(char* out) {
 
 std::size_t DumpReader::take_full_lines(std::string_view piece) {
   std::size_t taken = 0;
+  const char* const first_out = out_;
   while (piece.size() - taken > kDigitsPerLine) {
     const char* line = piece.data() + taken;
     std::size_t length = kDigitsPerLine + 1;
@@ -39,26 +40,35 @@ std::size_t DumpReader::take_full_lines(std::string_view piece) {
     out_ += kBytesPerLine;
     taken += length;
   }
+  // Every line taken gave 16 bytes; counted here, the loop stays as it was.
+  if (out_ != first_out) {
+    line_number_ += static_cast<std::size_t>(out_ - first_out) / kBytesPerLine;
+    damage_.full_lines();
+  }
   return taken;
 }
 
 void DumpReader::take_line(std::string_view line) {
+  ++line_number_;
   switch (phase_) {
     case Phase::kSeekingBegin:
       if (is_begin_line(line)) {
         name_ = name_from_begin_line(line);
         phase_ = Phase::kInData;
+        damage_.begin_line(line_number_, line);
       }
       return;
     case Phase::kInData:
       if (is_end_line(line)) {
         phase_ = Phase::kComplete;
+        damage_.end_line(line_number_, line);
       } else if (is_begin_line(line)) {
         // A data line never starts like this: the first dump was cut off and
         // another one pasted after it.
         phase_ = Phase::kCutOff;
       } else {
         out_ += decode_data_line(line, out_);
+        damage_.data_line(line_number_, line);
       }
       return;
     case Phase::kComplete:

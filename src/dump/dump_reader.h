@@ -3,9 +3,11 @@
 #define HEXNOTE_DUMP_DUMP_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "dump/damage_check.h"
 #include "dump/dump_format.h"
 #include "dump/text_lines.h"
 
@@ -14,7 +16,8 @@ namespace hexnote {
 // Reads the first dump of a text handed over piece by piece, cutting it into
 // lines as TextLines does. Lines before its Begin line are skipped; every
 // line after it up to its End line is a data line; what follows the End line
-// is not read. Never fails: what it met is its phase.
+// is not read. Never fails: what it met is its phase, and the damage check
+// says which lines of the dump did not look as a writer makes them.
 class DumpReader {
  public:
   enum class Phase {
@@ -45,6 +48,9 @@ class DumpReader {
   // The name the Begin line carries; empty before it was met.
   const std::string& name() const { return name_; }
 
+  // The damaged lines met so far, from the Begin line to the End line.
+  const DamageCheck& damage() const { return damage_; }
+
  private:
   void take_line(std::string_view line);
   // Decodes the data lines of 32 digits at the start of `piece`, the common
@@ -54,6 +60,8 @@ class DumpReader {
   Phase phase_ = Phase::kSeekingBegin;
   std::string name_;
   TextLines lines_;
+  std::uint64_t line_number_ = 0;  // of the line taken last, counted from 1
+  DamageCheck damage_;
   char* out_ = nullptr;  // where the next decoded byte goes
 };
 

@@ -23,6 +23,12 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   return target.begin(name);
 }
 
+// A name that cannot be used may be one that damage to its Begin line made.
+Status with_begin_line_damage(const Status& status, const DamageCheck& damage) {
+  if (damage.begin_line_problem().empty()) return status;
+  return Status::error(status.what(), status.reason() + "; the --Begin line was damaged: " + damage.begin_line_problem());
+}
+
 Status no_dump_found(std::string_view text_start) {
   std::string reason = "no --Begin line found";
   if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
@@ -50,7 +56,9 @@ Status rebuild_from(InputFile& text) {
     const std::size_t count =
         got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
-      if (Status status = begin_target(reader.name(), target); !status.ok()) return status;
+      if (Status status = begin_target(reader.name(), target); !status.ok()) {
+        return with_begin_line_damage(status, reader.damage());
+      }
     }
     if (count > 0) {
       if (Status status = target.write({decoded.get(), count}); !status.ok()) return status;
@@ -68,16 +76,34 @@ Status rebuild_from(InputFile& text) {
     case DumpReader::Phase::kComplete:
       break;
   }
-  return target.commit();
+  if (Status status = target.commit(); !status.ok()) return status;
+  if (reader.damage().damaged()) {
+    return Status::warning(reader.name(), "rebuilt, but the text was damaged (" + reader.damage().summary() +
+                                              "); compare the file with its source");
+  }
+  return {};
 }
 
-Status rebuild_from_exchange_file() {
+// Rebuilds from the exchange file; when it is empty, does nothing and sets
+// `empty`.
+Status rebuild_from_exchange_file(bool& empty) {
   InputFile text;
   if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
-  if (text.size() == 0) {
-    return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
-  }
+  empty = text.size() == 0;
+  if (empty) return {};
   return rebuild_from(text);
+}
+
+// Some editors return at once and save whenever the user does: then the
+// user says at the console when the text has been saved.
+Status rebuild_after_editor(UserConsole& console) {
+  bool empty = false;
+  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
+                                              " is still empty: paste the dump into it, save it, then press Enter here");
+  if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
+  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");
 }
 
 }  // namespace
@@ -96,7 +122,7 @@ std::string_view refusal_of_target_name(std::string_view name) {
   }
 }
 
-Status get_run(Editor& editor) {
+Status get_run(Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kGetExchangeFile);
   {
     OutputFile empty;
@@ -105,13 +131,16 @@ Status get_run(Editor& editor) {
     if (!status.ok()) return status;
   }
   if (Status status = editor.hand_off_to_editor(kGetEditorCommand); !status.ok()) return status;
-  const Status rebuilt = rebuild_from_exchange_file();
+  const Status rebuilt = rebuild_after_editor(console);
   if (!rebuilt.ok()) return rebuilt;
   // The file is in place by now: what stays of the run is the user's to
   // hear of, but it changes nothing about the rebuild.
   if (Status status = exchange.remove(); !status.ok()) {
-    return Status::warning(kGetExchangeFile, "the file was rebuilt, but this exchange file could not be removed (" +
-                                                 status.reason() + ")");
+    const std::string stays = "this exchange file could not be removed (" + status.reason() + ")";
+    if (rebuilt.is_warning()) {
+      return Status::warning(rebuilt.what(), rebuilt.reason() + "; and " + kGetExchangeFile + ": " + stays);
+    }
+    return Status::warning(kGetExchangeFile, "the file was rebuilt, but " + stays);
   }
   return rebuilt;
 }

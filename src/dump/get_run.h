@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "run/console.h"
 #include "run/editor.h"
 #include "run/files.h"
 #include "run/status.h"
@@ -12,9 +13,12 @@ namespace hexnote {
 
 // Gives the user the get exchange file, emptied, in the editor; once the
 // editor is closed, rebuilds the file that the first dump in it names and
-// removes the exchange file. Fails, changing no file, unless the dump is
-// complete, its name acceptable and the new file written whole.
-Status get_run(Editor& editor);
+// removes the exchange file. An editor that returned before anything was
+// saved leaves the user to say at the console when it has been. Fails,
+// changing no file, unless the dump is complete, its name acceptable and
+// the new file written whole; a warning says that the file was rebuilt from
+// a damaged text.
+Status get_run(Editor& editor, UserConsole& console);
 
 // Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
 // long, absolute or rooted, holds a NUL or a ":", or has a ".." part ("/" and

@@ -17,15 +17,16 @@ namespace hexnote {
 // text is dropped; byte 26 ends the text. Nothing is trimmed or decoded.
 //
 // A line that spans pieces is kept only as far as a reader of lines looks:
-// its first kKeptPrefix characters, or up to kMaxKeptBeginLine of a Begin
-// line, so memory stays bounded whatever the text holds. Such a shortened
-// line is handed over without removing CRs from its end.
+// its first kKeptPrefix characters, or up to kMaxKeptMarkerLine of a Begin
+// or End line, so memory stays bounded whatever the text holds. Such a
+// shortened line is handed over without removing CRs from its end.
 class TextLines {
  public:
   static constexpr std::size_t kKeptPrefix = kDigitsPerLine + 2;
-  // One more than a name of kMaxNameLength needs, so that a shortened Begin
-  // line carries a name that is too long.
-  static constexpr std::size_t kMaxKeptBeginLine = kMaxNameLength + 11;
+  // One more than a name of kMaxNameLength needs, and the two CRs that may
+  // end its line: a shortened Begin line carries a name that is too long,
+  // as the whole line does.
+  static constexpr std::size_t kMaxKeptMarkerLine = kMaxNameLength + 13;
 
   // Cuts `piece`, the next part of the text, calling on_line(std::string_view)
   // for each line it completes. Ignored once the text has ended.
@@ -54,7 +55,7 @@ class TextLines {
   // Whether the text has ended: finish() was called or byte 26 was met.
   bool ended() const { return ended_; }
 
-  // How much of an unfinished line is held: at most kMaxKeptBeginLine.
+  // How much of an unfinished line is held: at most kMaxKeptMarkerLine.
   std::size_t held() const { return pending_.size(); }
 
  private:
@@ -81,9 +82,10 @@ inline void TextLines::keep(std::string_view part) {
     pending_.append(part.data(), count);
     part.remove_prefix(count);
   };
-  // The prefix every line keeps shows whether it is a Begin line, kept longer.
+  // The prefix every line keeps shows whether it is a marker line, kept
+  // longer: the End line is compared with the Begin line.
   take(kKeptPrefix);
-  if (is_begin_line(pending_)) take(kMaxKeptBeginLine);
+  if (is_begin_line(pending_) || is_end_line(pending_)) take(kMaxKeptMarkerLine);
   if (!part.empty()) cut_ = true;
 }
 

@@ -2,8 +2,24 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace hexnote {
+namespace {
+
+// The folder of `name` as a message names it: as spelled in the name, or
+// the current directory's path.
+std::string folder_named(const std::string& name) {
+  std::string_view folder = folder_of(name);
+  if (folder.size() > 1) return std::string(folder.substr(0, folder.size() - 1));
+  if (!folder.empty()) return std::string(folder);
+  std::error_code error;
+  const std::u8string here = std::filesystem::current_path(error).u8string();
+  return error ? std::string(".") : std::string(here.begin(), here.end());
+}
+
+}  // namespace
 
 Status OutputFile::create(const std::string& name) {
   bool name_taken = false;
@@ -29,7 +45,7 @@ Status OutputFile::create_beside(const std::string& beside) {
     Status status = open_handle(name, true, name_taken);
     if (!name_taken) return status;
   }
-  return Status::error(beside, "no free name for a temporary file beside it");
+  return Status::error(beside, "no free name for a temporary file");
 }
 
 void OutputFile::adopt(const std::string& name, std::intptr_t handle) {
@@ -83,7 +99,11 @@ Status FileReplacement::begin(const std::string& target) {
   target_ = target;
   if (Status status = check_replaceable(target); !status.ok()) return fail(status);
   const DeferredInterrupts deferred;
-  if (Status status = file_.create_beside(target); !status.ok()) return fail(status);
+  if (Status status = file_.create_beside(target); !status.ok()) {
+    // The folder is what the user must change, not the file.
+    failure_ = Status::error(folder_named(target), status.reason() + " (cannot create a file in this folder)");
+    return failure_;
+  }
   temporary_ = file_.name();
   removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
   return {};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/console.h"
 #include "run/editor.h"
 #include "run/status.h"
 
@@ -11,11 +12,13 @@ namespace hexnote {
 
 // Get mode when `argument_text` is empty; otherwise put mode on the file it
 // names, carrying its bare name.
-Status run_mode(const std::string& argument_text, Editor& editor);
+Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
-// with control characters in <what> escaped, and a warning the same way;
-// gives the exit status: 0 for success, 1 for a failure, 2 for a warning.
+// with control characters in <what> escaped and <what> cut after 200
+// characters, and a warning the same way; in a console window of its own,
+// then waits for Enter. Gives the exit status: 0 for success, 1 for a
+// failure, 2 for a warning.
 int end_run(const Status& status);
 
 // The whole program: the usage or the version when asked for, else one

@@ -1,7 +1,8 @@
 // Arbitrary bytes as the text saved in the editor, read as the get run reads
 // it, with the rebuilt bytes kept in memory. Nothing may crash or hang,
 // decoding stays within the room it was given, the memory held for a line
-// stays bounded, and where the pieces of the text end changes nothing.
+// stays bounded, and where the pieces of the text end changes nothing: not
+// the bytes, not the name, not the damage reported.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@ struct Result {
   hexnote::DumpReader::Phase phase;
   std::string name;
   std::string bytes;
+  std::string damage;
 };
 
 void check(bool condition) {
@@ -41,6 +43,7 @@ Result read_text(std::string_view text, std::size_t piece_size) {
   result.bytes.append(out.data(), count);
   result.phase = reader.phase();
   result.name = reader.name();
+  result.damage = reader.damage().summary();
   return result;
 }
 
@@ -50,7 +53,7 @@ void check_line_memory(std::string_view text, std::size_t piece_size) {
   const auto take = [](std::string_view line) { check(line.size() <= (1u << 20)); };
   for (std::size_t start = 0; start < text.size(); start += piece_size) {
     lines.feed(text.substr(start, piece_size), take);
-    check(lines.held() <= hexnote::TextLines::kMaxKeptBeginLine);
+    check(lines.held() <= hexnote::TextLines::kMaxKeptMarkerLine);
   }
   lines.finish(take);
 }
@@ -67,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(whole.phase == pieces.phase);
   check(whole.bytes == pieces.bytes);
   // A Begin line longer than is kept has a name too long to be used either way.
-  if (whole.name.size() <= hexnote::kMaxNameLength) check(whole.name == pieces.name);
+  if (whole.name.size() <= hexnote::kMaxNameLength) {
+    check(whole.name == pieces.name);
+    check(whole.damage == pieces.damage);
+  }
   return 0;
 }

@@ -1,0 +1,155 @@
+#include "dump/damage_check.h"
+
+#include <utility>
+
+#include "dump/dump_format.h"
+
+namespace hexnote {
+namespace {
+
+// Characters of a data line the check looks at: one more than a full line,
+// so that a longer line shows what follows its digits.
+constexpr std::size_t kLookedAt = kDigitsPerLine + 1;
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A character in the words of a message: "a blank", "the character ">"".
+std::string character_words(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (c == ' ') return "a blank";
+  if (c == '\t') return "a tab";
+  if (c == '\r') return "a carriage return";
+  if (c == '"') return "a quotation mark";
+  if (byte < 0x20 || byte == 0x7F) return "a control character";
+  if (byte >= 0x80) return "a non-ASCII character";
+  return std::string("the character \"") + c + "\"";
+}
+
+std::string lines_words(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " more line" : " more lines");
+}
+
+}  // namespace
+
+std::string begin_line_problem(std::string_view line) {
+  const std::string_view tail = line.substr(line.size() < kBeginPrefix.size() ? line.size() : kBeginPrefix.size());
+  if (tail.find('"') == std::string_view::npos) return "a Begin line without its quotation marks";
+  if (tail.front() != '"') return character_words(tail.front()) + " before the name";
+  if (tail.size() >= 2 && tail.back() == '"') return {};
+  std::size_t end = tail.size();
+  while (end > 1 && is_blank(tail[end - 1])) --end;
+  if (end < tail.size() && end >= 2 && tail[end - 1] == '"') return character_words(tail[end]) + " after the name";
+  return "a Begin line without the quotation mark after the name";
+}
+
+std::string end_line_problem(std::string_view line, std::string_view begin_tail) {
+  const std::string_view tail = line.substr(line.size() < kEndPrefix.size() ? line.size() : kEndPrefix.size());
+  if (tail == begin_tail) return {};
+  if (tail.size() > begin_tail.size() && tail.starts_with(begin_tail)) {
+    return character_words(tail[begin_tail.size()]) + " after the name in the End line";
+  }
+  return "an End line that names another file";
+}
+
+DataLineLook look_at_data_line(std::string_view line, std::string* words) {
+  DataLineLook look;
+  if (line.empty()) return look;
+  const std::string_view seen = line.substr(0, kLookedAt);
+  std::size_t odd = seen.size();  // the first character that is no digit
+  bool digit_before = false;
+  bool digit_after = false;
+  bool only_blanks = true;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const bool digit = is_hex_digit(seen[i]);
+    only_blanks = only_blanks && is_blank(seen[i]);
+    if (digit) {
+      look.has_digits = true;
+      (odd == seen.size() ? digit_before : digit_after) = true;
+    } else if (odd == seen.size()) {
+      odd = i;
+    }
+  }
+  if (odd < seen.size()) {
+    look.damaged = true;
+    if (words == nullptr) return look;
+    if (!look.has_digits) {
+      *words = only_blanks ? "a line of blanks" : "a line without digits";
+    } else {
+      const char* where = !digit_before ? " before the digits" : digit_after ? " among the digits" : " after the digits";
+      *words = character_words(seen[odd]) + where;
+    }
+    return look;
+  }
+  if (line.size() > kDigitsPerLine) {
+    look.damaged = true;
+    if (words != nullptr) *words = "more than 32 digits";
+  } else if (line.size() % 2 != 0) {
+    look.damaged = true;
+    if (words != nullptr) *words = "an odd number of digits (" + std::to_string(line.size()) + ")";
+  } else if (line.size() < kDigitsPerLine) {
+    look.short_digits = line.size();
+  }
+  return look;
+}
+
+template <class Words>
+void DamageCheck::record(std::uint64_t number, Words&& words) {
+  // A short line is known to be damaged only once digits follow it, after
+  // later lines may have been counted.
+  if (first_line_ != 0 && first_line_ < number) {
+    ++more_lines_;
+    return;
+  }
+  if (first_line_ != 0) ++more_lines_;
+  first_line_ = number;
+  first_problem_ = words();
+}
+
+void DamageCheck::begin_line(std::uint64_t number, std::string_view line) {
+  // A name too long to be used is refused whatever its line looks like; the
+  // line reader keeps only the start of such a line.
+  markers_checked_ = line.size() <= kMaxNameLength + 10;
+  if (!markers_checked_) return;
+  const std::size_t prefix = line.size() < kBeginPrefix.size() ? line.size() : kBeginPrefix.size();
+  begin_tail_.assign(line.substr(prefix));
+  begin_problem_ = hexnote::begin_line_problem(line);
+  if (!begin_problem_.empty()) record(number, [this] { return begin_problem_; });
+}
+
+void DamageCheck::data_line(std::uint64_t number, std::string_view line) {
+  std::string words;
+  const DataLineLook look = look_at_data_line(line, first_line_ == 0 ? &words : nullptr);
+  if (look.has_digits && short_line_ != 0) short_line_follows();
+  if (look.damaged) {
+    record(number, [&] { return words; });
+  } else if (look.short_digits != 0) {
+    short_line_ = number;
+    short_digits_ = look.short_digits;
+  }
+}
+
+void DamageCheck::short_line_follows() {
+  record(short_line_, [this] {
+    return "a short line (" + std::to_string(short_digits_) + " digits) that is not the last";
+  });
+  short_line_ = 0;
+}
+
+void DamageCheck::end_line(std::uint64_t number, std::string_view line) {
+  if (!markers_checked_) return;
+  std::string problem = end_line_problem(line, begin_tail_);
+  if (!problem.empty()) record(number, [&] { return std::move(problem); });
+}
+
+std::string DamageCheck::summary() const {
+  if (first_line_ == 0) return {};
+  std::string text = "line " + std::to_string(first_line_) + ": " + first_problem_;
+  if (more_lines_ > 0) text += "; " + lines_words(more_lines_);
+  return text;
+}
+
+}  // namespace hexnote

@@ -1,0 +1,73 @@
+// The console on Windows: a console window shows UTF-16, and one that the
+// program was given of its own closes with it.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "run/console.h"
+
+namespace hexnote {
+namespace {
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::wstring utf16_of(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  // Bytes that are no UTF-8 become replacement characters.
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+void write_message_line(std::string_view line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (is_console(error)) {
+    const std::wstring wide = utf16_of(line) + L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  std::string text(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool standard_input_open() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  return input != nullptr && input != INVALID_HANDLE_VALUE && GetFileType(input) != FILE_TYPE_UNKNOWN;
+}
+
+bool read_input_line() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return false;
+  // One byte at a time, so that nothing after the line is taken from input
+  // that others may still read; a console hands over its line when Enter
+  // is pressed.
+  bool any = false;
+  for (;;) {
+    char c = 0;
+    DWORD got = 0;
+    if (!ReadFile(input, &c, 1, &got, nullptr) || got == 0) return any;
+    if (c == '\n') return true;
+    any = true;
+  }
+}
+
+void wait_for_enter_before_closing(bool message_printed) {
+  DWORD processes[2];
+  const DWORD count = GetConsoleProcessList(processes, 2);
+  if (!should_wait_for_enter(count, is_console(GetStdHandle(STD_INPUT_HANDLE)), message_printed)) return;
+  write_message_line("hexnote: press Enter to close this window");
+  read_input_line();
+}
+
+}  // namespace hexnote
