@@ -1,22 +1,15 @@
-// File access on Windows: names go to the ANSI file functions with every "/"
-// turned into "\"; a file that is read-only or held by another program
-// cannot be written.
+// File access on Windows: UTF-8 names go to the wide file functions as
+// native_path() spells them; a file that is read-only or held by another
+// program cannot be written.
 #include <windows.h>
 
 #include <string>
 
 #include "run/files.h"
+#include "run/wide_win32.h"
 
 namespace hexnote {
 namespace {
-
-std::string native(const std::string& name) {
-  std::string path = name;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -47,23 +40,23 @@ std::string reason_of(DWORD error) {
     default:
       break;
   }
-  char text[256];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+  wchar_t text[256];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text / sizeof text[0], nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
     --length;
   }
   if (length == 0) return "Windows error " + std::to_string(error);
-  return std::string(text, length);
+  return utf8_of_wide(std::wstring_view(text, length));
 }
 
 Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
 
 Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
 
-bool is_directory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -82,13 +75,13 @@ bool identity_of(HANDLE handle, Identity& identity) {
 }
 
 // Opens `path` only to look at it, whatever it is and whoever holds it.
-HANDLE open_to_inspect(const std::string& path) {
-  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+HANDLE open_to_inspect(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool identity_of_name(const std::string& name, Identity& identity) {
-  const HANDLE handle = open_to_inspect(native(name));
+  const HANDLE handle = open_to_inspect(native_path(name));
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool known = identity_of(handle, identity);
   CloseHandle(handle);
@@ -103,10 +96,10 @@ InputFile::~InputFile() {
 
 Status InputFile::open(const std::string& name) {
   name_ = name;
-  const std::string path = native(name);
+  const std::wstring path = native_path(name);
   // Others may go on reading and writing it; it is only read here.
   const HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -149,12 +142,12 @@ bool InputFile::is_same_file_as(const std::string& other) const {
 }
 
 Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
-  const HANDLE handle = CreateFileA(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  const HANDLE handle = CreateFileW(native_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     only_new ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
-    if (is_directory(native(name))) return Status::error(name, "Is a directory");
+    if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
     return os_error(name, error);
   }
   name_ = name;
@@ -185,7 +178,7 @@ Status OutputFile::close_handle(bool durable) {
 }
 
 Status delete_file(const std::string& name) {
-  if (DeleteFileA(native(name).c_str())) return {};
+  if (DeleteFileW(native_path(name).c_str())) return {};
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return {};
   return os_error(name, error);
@@ -198,8 +191,8 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
-  const std::string path = native(target);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring path = native_path(target);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     // A missing target is made anew; a missing folder shows when the new
@@ -221,7 +214,7 @@ Status check_replaceable(const std::string& target) {
 }
 
 Status replace_file(const std::string& from, const std::string& target) {
-  if (!MoveFileExA(native(from).c_str(), native(target).c_str(),
+  if (!MoveFileExW(native_path(from).c_str(), native_path(target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return last_error(target);
   }
