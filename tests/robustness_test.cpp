@@ -60,18 +60,21 @@ TEST_F(Robustness, OverlongNamesInBeginLinesWriteNothing) {
   }
 }
 
-TEST_F(Robustness, ControlCharactersInNamesAreShownEscaped) {
-  if (on_windows()) GTEST_SKIP() << "Windows file names take no control characters";
-  const std::string name = "bell\a\x1b[31m.bin";
-  paste(expected_dump("missing/" + name, "data"));
+TEST_F(Robustness, ControlCharactersInNamesAreRefusedAndShownEscaped) {
+  // Such a name, once on disk, would drive the terminal of whoever lists
+  // the folder.
+  paste(expected_dump("bell\a\x1b[31m.bin", "data"));
   const Outcome failed = run({});
-  expect_failure(failed, "missing/bell\\x07\\x1B[31m.bin");
+  expect_failure(failed, "bell\\x07\\x1B[31m.bin: refused: the name holds a control character");
   EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(listing().empty());
 
-  // Inside the current directory such a name is a name like any other.
-  paste(expected_dump(name, "data"));
-  EXPECT_EQ(run({}).status, 0);
-  EXPECT_EQ(read(name), "data");
+  // A name in no character set is shown as its bytes.
+  paste(expected_dump("missing/r\xe9sum\xe9\x9b.bin", "data"));
+  const Outcome missing = run({});
+  expect_failure(missing, on_windows() ? "missing/r\xc3\xa9sum\xc3\xa9\xe2\x80\xba.bin: No such file"
+                                       : "missing/r\\xE9sum\\xE9\\x9B.bin: No such file");
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {

@@ -2,8 +2,6 @@
 #ifndef HEXNOTE_DUMP_GET_RUN_H_
 #define HEXNOTE_DUMP_GET_RUN_H_
 
-#include <string_view>
-
 #include "run/editor.h"
 #include "run/files.h"
 #include "run/status.h"
@@ -15,11 +13,6 @@ namespace hexnote {
 // removes the exchange file. Fails, changing no file, unless the dump is
 // complete, its name acceptable and the new file written whole.
 Status get_run(Editor& editor);
-
-// Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
-// long, absolute or rooted, holds a NUL or a ":", or has a ".." part ("/" and
-// "\" both separate). Empty when it may.
-std::string_view refusal_of_target_name(std::string_view name);
 
 }  // namespace hexnote
 

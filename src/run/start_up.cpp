@@ -5,36 +5,19 @@
 #include "dump/get_run.h"
 #include "dump/put_run.h"
 #include "run/arguments.h"
+#include "run/names.h"
 
 namespace hexnote {
-namespace {
-
-// Names come from the command line or from pasted text; shown raw, their
-// control characters could drive the user's terminal.
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-}  // namespace
 
 Status run_mode(const std::string& argument_text, Editor& editor) {
   if (argument_text.empty()) return get_run(editor);
-  return put_run(argument_text, bare_name(argument_text), editor);
+  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor);
 }
 
 int end_run(const Status& status) {
   if (!status.has_message()) return 0;
+  // Names come from the command line or from pasted text; shown raw, their
+  // control characters could drive the user's terminal.
   const std::string line = "hexnote: " + printable(status.what()) + ": " + status.reason() + "\n";
   std::fputs(line.c_str(), stderr);
   return status.is_warning() ? 2 : 1;
