@@ -21,22 +21,5 @@ TEST(ArgumentText, JoinsArgumentsWithSingleBlanks) {
   EXPECT_EQ(text_of({" lead", "trail "}), " lead trail ");
 }
 
-TEST(BareName, IsTheTextAfterTheLastBackslash) {
-  const struct {
-    const char* text;
-    const char* name;
-  } rows[] = {
-      {"image.png", "image.png"},
-      {"C:\\work\\data\\image.png", "image.png"},
-      {"C:\\a\\x.bin C:\\b\\y.bin", "y.bin"},
-      {"C:\\dir\\", ""},
-      {"dir/file.bin", "dir/file.bin"},
-      {"a\\b/c.bin", "b/c.bin"},
-      {"\"quoted name\"", "\"quoted name\""},
-      {"a.bin b.bin", "a.bin b.bin"},
-  };
-  for (const auto& row : rows) EXPECT_EQ(bare_name(row.text), row.name) << row.text;
-}
-
 }  // namespace
 }  // namespace hexnote

@@ -115,6 +115,10 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
+    if (on_windows()) {
+      setenv("LC_ALL", options.windows_locale.c_str(), 1);
+      if (!options.locale_folder.empty()) setenv("LOCPATH", options.locale_folder.c_str(), 1);
+    }
     if (options.file_size_limit >= 0) {
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
@@ -236,6 +240,10 @@ std::vector<std::string> EndToEnd::editor_calls() const {
 
 std::string EndToEnd::work_path_for_program() const {
   return on_windows() ? windows_spelling(work_) : work_.string();
+}
+
+std::string EndToEnd::path_for_program(const std::string& name) const {
+  return on_windows() ? windows_spelling(work_ / name) : (work_ / name).string();
 }
 
 std::string expected_dump(std::string_view name, std::string_view bytes) {

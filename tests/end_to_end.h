@@ -34,6 +34,10 @@ struct RunOptions {
   const char* input = nullptr;
   // `input` is given only once the editor double's late paste has been saved.
   bool input_after_late_paste = false;
+  // The locale wine runs in: its UTF-8 is how names reach the Linux file
+  // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
+  std::string windows_locale = "C.UTF-8";
+  std::string locale_folder = "";  // where a locale not installed on the system is
 };
 
 // A run started and not yet waited for.
@@ -91,6 +95,9 @@ class EndToEnd : public ::testing::Test {
 
   // The run's directory as the program under test spells it.
   std::string work_path_for_program() const;
+  // The absolute path of `name` in the run's directory as the program under
+  // test spells it: with "\" on Windows.
+  std::string path_for_program(const std::string& name) const;
 
   TempFolder folder_;
   const std::filesystem::path& root_ = folder_.path();

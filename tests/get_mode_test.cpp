@@ -226,12 +226,13 @@ TEST_F(GetMode, TakesNameAndBytesFromTheFirstDump) {
 
 TEST_F(GetMode, RefusesNamesOutsideTheCurrentDirectory) {
   make_folder("sub");
-  const char* const names[] = {
-      "",       "../x.bin",  "sub/../../x.bin", "..\\x.bin", "sub\\..\\..\\x.bin", "..",
-      "/tmp/x", "\\x.bin",   "//server/share/x", "\\\\server\\share\\x", "C:x.bin", "C:\\x.bin",
-      "x.bin:stream",
+  std::vector<std::string> names = {
+      "",       "../x.bin", "sub/../../x.bin",  "..\\x.bin",          "sub\\..\\..\\x.bin", "..",
+      "/tmp/x", "\\x.bin",  "//server/share/x", "\\\\server\\share\\x",
   };
-  for (const char* name : names) {
+  // A POSIX name may hold a colon; on Windows it names a drive or a stream.
+  if (on_windows()) names.insert(names.end(), {"C:x.bin", "C:\\x.bin", "Z:/tmp/x", "x.bin:stream"});
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     paste(expected_dump(name, "evil"));
     expect_failure(run({}), "refused");

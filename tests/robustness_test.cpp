@@ -70,18 +70,21 @@ TEST_F(Robustness, LongNamesAreCutInMessagesBetweenCharacters) {
   expect_failure(run({}), "hexnote: " + std::string(199, 'n') + "\xc3\xa4...: ");
 }
 
-TEST_F(Robustness, ControlCharactersInNamesAreShownEscaped) {
-  if (on_windows()) GTEST_SKIP() << "Windows file names take no control characters";
-  const std::string name = "bell\a\x1b[31m.bin";
-  paste(expected_dump(name + "/x.bin", "data"));
+TEST_F(Robustness, ControlCharactersInNamesAreRefusedAndShownEscaped) {
+  // Such a name, once on disk, would drive the terminal of whoever lists
+  // the folder.
+  paste(expected_dump("bell\a\x1b[31m.bin", "data"));
   const Outcome failed = run({});
-  expect_failure(failed, "hexnote: bell\\x07\\x1B[31m.bin: No such file or directory");
+  expect_failure(failed, "bell\\x07\\x1B[31m.bin: refused: the name holds a control character");
   EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(listing().empty());
 
-  // Inside the current directory such a name is a name like any other.
-  paste(expected_dump(name, "data"));
-  EXPECT_EQ(run({}).status, 0);
-  EXPECT_EQ(read(name), "data");
+  // A name in no character set is shown as its bytes.
+  paste(expected_dump("r\xe9sum\xe9\x9b/x.bin", "data"));
+  const Outcome missing = run({});
+  expect_failure(missing, on_windows() ? "hexnote: r\xc3\xa9sum\xc3\xa9\xe2\x80\xba: No such file"
+                                       : "hexnote: r\\xE9sum\\xE9\\x9B: No such file");
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {

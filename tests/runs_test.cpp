@@ -74,41 +74,6 @@ TEST(WriteDumpText, OutputThatFailsIsAFailure) {
   EXPECT_EQ(status.reason(), "No space left on device");
 }
 
-TEST(TargetName, RefusesNamesThatLeadOutOfTheCurrentDirectory) {
-  const struct {
-    std::string name;
-    const char* refusal;
-  } rows[] = {
-      {"x.bin", ""},
-      {"sub/x.bin", ""},
-      {"sub\\x.bin", ""},
-      {"..x", ""},
-      {"x..", ""},
-      {"a/.../b", ""},
-      {".hidden", ""},
-      {"my file.bin", ""},
-      {"", "the name is empty"},
-      {std::string(32768, 'n'), "the name is too long"},
-      {std::string("x\0y", 3), "the name holds a NUL byte"},
-      {"/etc/passwd", "the name is absolute"},
-      {"\\x", "the name is absolute"},
-      {"//server/share/x", "the name is absolute"},
-      {"\\\\server\\share\\x", "the name is absolute"},
-      {"C:x", "the name holds a colon"},
-      {"C:\\x", "the name holds a colon"},
-      {"x.bin:stream", "the name holds a colon"},
-      {"..", "the name leads out of the current directory"},
-      {"../x", "the name leads out of the current directory"},
-      {"..\\x", "the name leads out of the current directory"},
-      {"sub/../../x", "the name leads out of the current directory"},
-      {"sub/..", "the name leads out of the current directory"},
-      {"a\\..\\b", "the name leads out of the current directory"},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(refusal_of_target_name(row.name), row.refusal) << row.name.substr(0, 40);
-  }
-}
-
 // The user who saves the dump only when asked at the console, in the
 // current directory.
 class LateUser final : public Editor, public UserConsole {

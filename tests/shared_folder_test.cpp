@@ -200,7 +200,7 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   bool temporary_seen = false;
   for (int i = 0; i < 20000 && !temporary_seen; ++i) {
     for (const auto& entry : fs::directory_iterator(work_)) {
-      if (entry.path().extension() == ".tmp") temporary_seen = true;
+      if (entry.path().filename().string().starts_with(".hexnote-")) temporary_seen = true;
     }
     if (!temporary_seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
   }

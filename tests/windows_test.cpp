@@ -1,8 +1,15 @@
-// What only the Windows build meets: its start-up and its device names.
+// What only the Windows build meets: its start-up, names in UTF-16 and in
+// the ANSI code page, long paths and device names.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "end_to_end.h"
 
 namespace hexnote::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 class OnWindows : public EndToEnd {
  protected:
@@ -10,7 +17,68 @@ class OnWindows : public EndToEnd {
     if (!on_windows()) GTEST_SKIP() << "Windows only";
     EndToEnd::SetUp();
   }
+
+  void make_folders(const std::string& name) {
+    fs::create_directories(work_ / name);
+    for (fs::path folder = work_ / name; folder != work_; folder = folder.parent_path()) {
+      fs::permissions(folder, fs::perms::all);
+    }
+  }
+
+  // Puts `argument` and expects a dump of `bytes` carrying `carried`.
+  void expect_put(const std::string& argument, const std::string& carried, std::string_view bytes,
+                  const RunOptions& options = {}) {
+    const Outcome outcome = run({argument}, options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(seen(), expected_dump(carried, bytes));
+  }
+
+  // Pastes `text` and expects the file `name` made or replaced as `bytes`,
+  // and nothing else made.
+  void expect_get(std::string_view text, const std::string& name, std::string_view bytes,
+                  const RunOptions& options = {}) {
+    const std::set<std::string> before = listing();
+    paste(text);
+    const Outcome outcome = run({}, options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read(name), bytes);
+    std::set<std::string> expected = before;
+    expected.insert(name);
+    EXPECT_EQ(listing(), expected);
+  }
+
+  // The short alias Windows gives the file `name` in the run's directory.
+  std::string short_alias(const std::string& name) const {
+    const std::string command = "cd '" + work_.string() + "' && LC_ALL=C.UTF-8 wine cmd /c dir /x";
+    FILE* listing = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, listing)) > 0;) text.append(buffer, got);
+    pclose(listing);
+    const std::size_t at = text.find(" " + name + "\r");
+    if (at == std::string::npos) return {};
+    const std::size_t start = text.rfind(' ', at - 1) + 1;
+    return text.substr(start, at - start);
+  }
 };
+
+// Latin with accents, Greek, Cyrillic, CJK and an emoji outside the BMP.
+const std::vector<std::string> kWorldNames = {
+    "résumé.pdf", "Łódź.txt", "Αθήνα.txt", "Привет.bin", "日本.bin", "表.bin", "😀.bin",
+};
+
+// A folder holding the locale ja_JP.UTF-8, made here so that wine runs with
+// code page 932 while it still passes names to Linux in UTF-8; empty when the
+// locale sources are missing.
+const std::string& japanese_locale_folder() {
+  static TempFolder made;
+  static const std::string folder = [] {
+    const std::string command = "localedef -i ja_JP -f UTF-8 -c '" + (made / "ja_JP.UTF-8") + "' > /dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    return fs::exists(made.path() / "ja_JP.UTF-8" / "LC_CTYPE") ? made.path().string() : std::string();
+  }();
+  return folder;
+}
 
 TEST_F(OnWindows, WildcardArgumentsBecomeTheMatchingNames) {
   write("a1.bin", "one");
@@ -22,6 +90,10 @@ TEST_F(OnWindows, WildcardArgumentsBecomeTheMatchingNames) {
   expect_failure(run({"a*.bin"}), "a1.bin a2.bin: No such file or directory");
   EXPECT_EQ(listing(), (std::set<std::string>{"a1.bin", "a2.bin", "b.bin"}));
   EXPECT_TRUE(editor_calls().empty());
+
+  // Matches are found in UTF-16, not in the ANSI code page.
+  write("Привет.bin", "hello");
+  expect_put("Прив*.bin", "Привет.bin", "hello");
 }
 
 TEST_F(OnWindows, ArgumentEndingInABackslashNamesAFolder) {
@@ -30,14 +102,134 @@ TEST_F(OnWindows, ArgumentEndingInABackslashNamesAFolder) {
   EXPECT_EQ(listing(), std::set<std::string>{"dir/"});
 }
 
+TEST_F(OnWindows, NamesInAnyScriptArePutAndRebuilt) {
+  for (const std::string& name : kWorldNames) {
+    SCOPED_TRACE(name);
+    write(name, "content of " + name);
+    expect_put(name, name, "content of " + name);
+    EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
+  }
+  // Dropped from a folder with such a name onto the program, and rebuilt in
+  // another folder.
+  make_folder("Документы");
+  for (const std::string& name : kWorldNames) {
+    SCOPED_TRACE(name);
+    write("Документы/" + name, "dropped " + name);
+    expect_put(path_for_program("Документы/" + name), name, "dropped " + name);
+    expect_get(seen(), name, "dropped " + name);
+  }
+  expect_get(expected_dump("Документы/日本.bin", "into the folder"), "Документы/日本.bin", "into the folder");
+}
+
+TEST_F(OnWindows, GetReadsNamesSavedAsUtf8OrInTheAnsiCodePage) {
+  const struct {
+    std::string in_text;
+    std::string file;
+  } cases[] = {
+      {"résumé.pdf", "résumé.pdf"},
+      {"Привет.bin", "Привет.bin"},
+      {"😀.bin", "😀.bin"},
+      // Code page 1252, as Notepad saves "ANSI" on a Western system.
+      {"r\xe9sum\xe9.pdf", "résumé.pdf"},
+      {"\x80 f\xfcr \xc4pfel.txt", "€ für Äpfel.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    expect_get(expected_dump(c.in_text, "data"), c.file, "data");
+    fs::remove(work_ / c.file);
+  }
+}
+
+TEST_F(OnWindows, CodePage932NamesArePutAndRead) {
+  RunOptions japanese;
+  japanese.windows_locale = "ja_JP.UTF-8";
+  japanese.locale_folder = japanese_locale_folder();
+  if (japanese.locale_folder.empty()) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+      FAIL() << "localedef cannot make ja_JP.UTF-8: install the locales package";
+    }
+    GTEST_SKIP() << "localedef cannot make ja_JP.UTF-8";
+  }
+  // In code page 932 the second byte of 表 (95 5C) is a backslash.
+  write("表.bin", "hyou");
+  expect_put("表.bin", "表.bin", "hyou", japanese);
+  expect_put(work_path_for_program() + "\\表.bin", "表.bin", "hyou", japanese);
+  fs::remove(work_ / "表.bin");
+  expect_get(expected_dump("\x95\x5c.bin", "from ANSI"), "表.bin", "from ANSI", japanese);
+  expect_get(expected_dump("\x83\x5c\x83\x74\x83\x67.txt", "from ANSI"), "ソフト.txt", "from ANSI", japanese);
+  expect_get(expected_dump("日本.bin", "from UTF-8"), "日本.bin", "from UTF-8", japanese);
+}
+
+TEST_F(OnWindows, TheFileNamedIsTheFileDumped) {
+  // Through the ANSI code page these names once fell to their look-alikes.
+  write("report.pdf", "plain");
+  write("ｒｅｐｏｒｔ.pdf", "full width");
+  write("Lodz.txt", "plain");
+  write("Łódź.txt", "Polish");
+  expect_put("ｒｅｐｏｒｔ.pdf", "ｒｅｐｏｒｔ.pdf", "full width");
+  expect_put("Łódź.txt", "Łódź.txt", "Polish");
+  fs::remove(work_ / "ｒｅｐｏｒｔ.pdf");
+  fs::remove(work_ / "Łódź.txt");
+  for (const char* name : {"ｒｅｐｏｒｔ.pdf", "Łódź.txt"}) {
+    SCOPED_TRACE(name);
+    expect_failure(run({name}), std::string(name) + ": No such file or directory");
+    EXPECT_TRUE(editor_calls().empty());
+  }
+}
+
+TEST_F(OnWindows, CarriesTheNameAsTheFileSystemSpellsIt) {
+  write("report.pdf", "lower case");
+  expect_put("REPORT.PDF", "report.pdf", "lower case");
+  expect_put(work_path_for_program() + "\\Report.Pdf", "report.pdf", "lower case");
+  // wine makes short aliases up from a hash of the name (A_LO~4TE.DOC),
+  // Windows numbers them (ALONGF~1.DOC) or has them turned off; the name
+  // carried is the long one either way.
+  write("a long file name.document", "long");
+  const std::string alias = short_alias("a long file name.document");
+  ASSERT_FALSE(alias.empty());
+  ASSERT_NE(alias, "a long file name.document");
+  expect_put(alias, "a long file name.document", "long");
+}
+
+TEST_F(OnWindows, LongPathsWorkInBothModes) {
+  const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  make_folders(deep);
+  const std::string file = deep + "/x.bin";
+  const std::string bytes = random_bytes(5000, 7);
+  write(file, bytes);
+  ASSERT_GT(path_for_program(file).size(), 300u);
+  expect_put(file, file, bytes);
+  expect_put(path_for_program(file), "x.bin", bytes);
+  expect_put("\\\\?\\" + path_for_program(file), "x.bin", bytes);
+  fs::remove(work_ / file);
+  expect_get(expected_dump(file, "rebuilt"), file, "rebuilt");
+  // An existing file is replaced by way of a temporary file beside it.
+  expect_get(expected_dump(file, "replaced"), file, "replaced");
+
+  // The longest name a folder takes, 255 characters, both ways, deep down.
+  const std::string longest = deep + "/" + std::string(251, 'n') + ".bin";
+  write(longest, "longest");
+  expect_put(longest, longest, "longest");
+  fs::remove(work_ / longest);
+  expect_get(seen(), longest, "longest");
+  expect_get(expected_dump(longest, "replaced"), longest, "replaced");
+}
+
 TEST_F(OnWindows, DevicesAreNeitherDumpedNorWritten) {
   for (const char* device : {"NUL", "CON", "nul.txt", "COM1", "LPT1"}) {
     SCOPED_TRACE(device);
     expect_failure(run({device}), device);
     EXPECT_TRUE(editor_calls().empty());
     paste(expected_dump(device, "to a device"));
-    expect_failure(run({}), device);
+    expect_failure(run({}), std::string(device) + ": refused: a device name");
     EXPECT_TRUE(listing().empty());
+  }
+  make_folder("sub");
+  for (const char* device : {"LPT1.log", "CON.txt", "Aux .txt", "PRN.", "COM¹.txt", "lpt0", "sub/NUL.bin"}) {
+    SCOPED_TRACE(device);
+    paste(expected_dump(device, "to a device"));
+    expect_failure(run({}), std::string(device) + ": refused: a device name");
+    EXPECT_EQ(listing(), std::set<std::string>{"sub/"});
   }
 }
 

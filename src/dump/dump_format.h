@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/names.h"
+
 namespace hexnote {
 
 inline constexpr std::string_view kBeginPrefix = "--Begin ";
@@ -27,9 +29,6 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // Bytes a data line holds, and the characters of a full data line.
 inline constexpr std::size_t kBytesPerLine = 16;
 inline constexpr std::size_t kDigitsPerLine = 2 * kBytesPerLine;
-
-// Longest name a reader accepts from a Begin line; no file system takes more.
-inline constexpr std::size_t kMaxNameLength = 32767;
 
 // The Begin and End lines for `name`, without their line end.
 std::string format_begin_line(std::string_view name);

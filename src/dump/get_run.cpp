@@ -7,6 +7,7 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "run/exchange.h"
+#include "run/names.h"
 
 namespace hexnote {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t kPieceSize = 64 * 1024;
 
 Status begin_target(const std::string& name, FileReplacement& target) {
-  if (const std::string_view refusal = refusal_of_target_name(name); !refusal.empty()) {
+  if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
     return Status::error(name.empty() ? kGetExchangeFile : name, "refused: " + std::string(refusal));
   }
   if (names_same_file(name, kGetExchangeFile)) {
@@ -46,6 +47,7 @@ Status rebuild_from(InputFile& text) {
   const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
   std::string text_start;
   DumpReader reader;
+  std::string name;  // the name the dump carries, as this system names files
   FileReplacement target;
   for (;;) {
     std::size_t got = 0;
@@ -56,7 +58,8 @@ Status rebuild_from(InputFile& text) {
     const std::size_t count =
         got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
-      if (Status status = begin_target(reader.name(), target); !status.ok()) {
+      name = name_from_text(reader.name());
+      if (Status status = begin_target(name, target); !status.ok()) {
         return with_begin_line_damage(status, reader.damage());
       }
     }
@@ -69,19 +72,20 @@ Status rebuild_from(InputFile& text) {
     case DumpReader::Phase::kSeekingBegin:
       return no_dump_found(text_start);
     case DumpReader::Phase::kInData:
-      return Status::error(reader.name(), "the dump is cut off: no --End line follows its --Begin line");
+      return Status::error(name, "the dump is cut off: no --End line follows its --Begin line");
     case DumpReader::Phase::kCutOff:
-      return Status::error(reader.name(),
+      return Status::error(name,
                            "the dump is cut off: another --Begin line comes before its --End line");
     case DumpReader::Phase::kComplete:
       break;
   }
-  if (Status status = target.commit(); !status.ok()) return status;
+  const Status committed = target.commit();
+  if (!committed.ok()) return committed;
   if (reader.damage().damaged()) {
-    return Status::warning(reader.name(), "rebuilt, but the text was damaged (" + reader.damage().summary() +
-                                              "); compare the file with its source");
+    return Status::warning(name, "rebuilt, but the text was damaged (" + reader.damage().summary() +
+                                     "); compare the file with its source");
   }
-  return {};
+  return committed;
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
@@ -107,20 +111,6 @@ Status rebuild_after_editor(UserConsole& console) {
 }
 
 }  // namespace
-
-std::string_view refusal_of_target_name(std::string_view name) {
-  if (name.empty()) return "the name is empty";
-  if (name.size() > kMaxNameLength) return "the name is too long";
-  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
-  if (name.front() == '/' || name.front() == '\\') return "the name is absolute";
-  if (name.find(':') != std::string_view::npos) return "the name holds a colon";
-  for (std::size_t start = 0;;) {
-    const std::size_t end = name.find_first_of("/\\", start);
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
-    if (end == std::string_view::npos) return {};
-    start = end + 1;
-  }
-}
 
 Status get_run(Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kGetExchangeFile);

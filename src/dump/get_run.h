@@ -2,8 +2,6 @@
 #ifndef HEXNOTE_DUMP_GET_RUN_H_
 #define HEXNOTE_DUMP_GET_RUN_H_
 
-#include <string_view>
-
 #include "run/console.h"
 #include "run/editor.h"
 #include "run/files.h"
@@ -19,11 +17,6 @@ namespace hexnote {
 // the new file written whole; a warning says that the file was rebuilt from
 // a damaged text.
 Status get_run(Editor& editor, UserConsole& console);
-
-// Why `name`, taken from pasted text, may not be rebuilt: it is empty, too
-// long, absolute or rooted, holds a NUL or a ":", or has a ".." part ("/" and
-// "\" both separate). Empty when it may.
-std::string_view refusal_of_target_name(std::string_view name);
 
 }  // namespace hexnote
 

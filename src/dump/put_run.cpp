@@ -5,6 +5,7 @@
 
 #include "dump/dump_format.h"
 #include "run/exchange.h"
+#include "run/names.h"
 
 namespace hexnote {
 namespace {
@@ -63,7 +64,15 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
     if (source.is_same_file_as(kPutExchangeFile)) {
       return Status::error(path, "this is the exchange file itself; copy it under another name first");
     }
-    if (Status status = write_exchange_file(source, name, exchange); !status.ok()) return status;
+    // The receiving side may tell case apart, and knows no short aliases.
+    std::string carried(name);
+    if (const std::string spelled = spelled_last_part(path); !spelled.empty()) {
+      carried = with_last_part(carried, spelled);
+    }
+    if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
+    if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what
   // the run reports.

@@ -11,9 +11,11 @@
 
 namespace hexnote {
 
-// Writes the dump of the file `path`, carrying `name`, into the put exchange
-// file, hands that to the editor and removes it once the editor is closed.
-// On a failure before the hand-off no editor starts and no file is left.
+// Writes the dump of the file `path`, carrying `name` with its last part as
+// the file system spells it, into the put exchange file, hands that to the
+// editor and removes it once the editor is closed. Refuses a name no reader
+// could use. On a failure before the hand-off no editor starts and no file
+// is left.
 Status put_run(const std::string& path, std::string_view name, Editor& editor);
 
 // Writes the dump text of all of `source`, carrying `name`, to `out`. Fails

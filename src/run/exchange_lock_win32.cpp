@@ -7,6 +7,7 @@
 
 #include "run/exchange.h"
 #include "run/files_win32.h"
+#include "run/wide_win32.h"
 
 namespace hexnote {
 
@@ -19,7 +20,7 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   // Hidden and temporary: it is no business of the user's, and lives only
   // as long as the run. A link at the name is opened itself, not followed.
   const HANDLE handle =
-      CreateFileA(native(lock_name_).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+      CreateFileW(native_path(lock_name_).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
                       FILE_FLAG_OPEN_REPARSE_POINT,
                   nullptr);

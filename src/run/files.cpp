@@ -35,12 +35,14 @@ Status OutputFile::create_new(const std::string& name, bool* name_taken) {
 
 Status OutputFile::create_beside(const std::string& beside) {
   // A name no other run picks at the same moment; a taken one is skipped.
+  // It is short (13 characters at most), so that it fits wherever a target's
+  // name of that length would.
   static std::uint64_t serial =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const std::string folder(folder_of(beside));
   for (int attempt = 0; attempt < 100; ++attempt) {
     ++serial;
-    const std::string name = folder + ".hexnote-" + std::to_string(serial % 100000000) + ".tmp";
+    const std::string name = folder + ".hexnote-" + std::to_string(serial % 10000);
     bool name_taken = false;
     Status status = open_handle(name, true, name_taken);
     if (!name_taken) return status;

@@ -1,22 +1,15 @@
-// File access on Windows: names go to the ANSI file functions with every "/"
-// turned into "\"; a file that is read-only or held by another program
-// cannot be written.
+// File access on Windows: UTF-8 names go to the wide file functions as
+// native_path() spells them; a file that is read-only or held by another
+// program cannot be written.
 #include <windows.h>
 
 #include <string>
 
 #include "run/files.h"
 #include "run/files_win32.h"
+#include "run/wide_win32.h"
 
 namespace hexnote {
-
-std::string native(const std::string& name) {
-  std::string path = name;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
 
 namespace {
 
@@ -49,23 +42,23 @@ std::string reason_of(DWORD error) {
     default:
       break;
   }
-  char text[256];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+  wchar_t text[256];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text / sizeof text[0], nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
     --length;
   }
   if (length == 0) return "Windows error " + std::to_string(error);
-  return std::string(text, length);
+  return utf8_of_wide(std::wstring_view(text, length));
 }
 
 Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
 
 Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
 
-bool is_directory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -84,13 +77,13 @@ bool identity_of(HANDLE handle, Identity& identity) {
 }
 
 // Opens `path` only to look at it, whatever it is and whoever holds it.
-HANDLE open_to_inspect(const std::string& path) {
-  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+HANDLE open_to_inspect(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool identity_of_name(const std::string& name, Identity& identity) {
-  const HANDLE handle = open_to_inspect(native(name));
+  const HANDLE handle = open_to_inspect(native_path(name));
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool known = identity_of(handle, identity);
   CloseHandle(handle);
@@ -109,10 +102,10 @@ InputFile::~InputFile() {
 
 Status InputFile::open(const std::string& name) {
   name_ = name;
-  const std::string path = native(name);
+  const std::wstring path = native_path(name);
   // Others may go on reading and writing it; it is only read here.
   const HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -160,13 +153,13 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   // Deleting stays allowed, so that an interrupted run can remove the file
   // while another of its threads still writes it.
   const HANDLE handle =
-      CreateFileA(native(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(native_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                   only_new ? CREATE_NEW : CREATE_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | (only_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
-    if (is_directory(native(name))) return Status::error(name, "Is a directory");
+    if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
     return os_error(name, error);
   }
   adopt(name, reinterpret_cast<std::intptr_t>(handle));
@@ -200,15 +193,15 @@ Status OutputFile::take_permissions_of(const std::string&) {
 }
 
 Status delete_file(const std::string& name) {
-  if (DeleteFileA(native(name).c_str())) return {};
+  if (DeleteFileW(native_path(name).c_str())) return {};
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return {};
   return os_error(name, error);
 }
 
 Status remove_entry(const std::string& name) {
-  const std::string path = native(name);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring path = native_path(name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
@@ -218,11 +211,11 @@ Status remove_entry(const std::string& name) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     if (!is_link) return Status::error(name, "Is a directory");
     // A link to a folder goes as a folder does; what it points to stays.
-    if (RemoveDirectoryA(path.c_str())) return {};
+    if (RemoveDirectoryW(path.c_str())) return {};
     return last_error(name);
   }
   // A file left read-only is still the run's own to remove.
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   return delete_file(name);
 }
 
@@ -233,8 +226,8 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
-  const std::string path = native(target);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring path = native_path(target);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     // A missing target is made anew; a missing folder shows when the new
@@ -255,34 +248,24 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
-// `path` made absolute: wine's ReplaceFileW takes no relative names.
-std::string full_path(const std::string& path) {
-  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::string full(size, '\0');
-  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
-}
-
 Status replace_file(const std::string& from, const std::string& target) {
-  const std::string source = full_path(native(from));
-  const std::string path = full_path(native(target));
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  // Absolute names, which wine's ReplaceFileW also needs.
+  const std::wstring source = native_path(from);
+  const std::wstring path = native_path(target);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (MoveFileExA(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+    if (MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
     return last_error(target);
   }
   // ReplaceFileW keeps what the user set on the file it replaces: its
   // attributes, security descriptor and alternate streams.
-  if (!ReplaceFileA(path.c_str(), source.c_str(), nullptr,
+  if (!ReplaceFileW(path.c_str(), source.c_str(), nullptr,
                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     const DWORD error = GetLastError();
     // The old file is gone already and the new one not yet in its place:
     // it must get there, or the run would lose both.
     if ((error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
-        MoveFileExA(source.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return {};
     }
     return os_error(target, error);
@@ -290,9 +273,9 @@ Status replace_file(const std::string& from, const std::string& target) {
   // Not every implementation carries the attributes over; set them again.
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  const DWORD now = GetFileAttributesA(path.c_str());
+  const DWORD now = GetFileAttributesW(path.c_str());
   if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (attributes & kKept)) {
-    SetFileAttributesA(path.c_str(), (now & ~kKept) | (attributes & kKept));
+    SetFileAttributesW(path.c_str(), (now & ~kKept) | (attributes & kKept));
   }
   return {};
 }

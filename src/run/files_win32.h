@@ -10,9 +10,6 @@
 
 namespace hexnote {
 
-// `name` as the Windows file functions take it: every "/" turned into "\".
-std::string native(const std::string& name);
-
 // A failure of `what` for the Windows error `error`, in the words the POSIX
 // build uses where there are such words.
 Status windows_error(const std::string& what, DWORD error);

@@ -6,44 +6,14 @@
 #include "dump/put_run.h"
 #include "run/arguments.h"
 #include "run/interrupt.h"
+#include "run/names.h"
 #include "run/usage.h"
 
 namespace hexnote {
-namespace {
-
-// Characters of a name that a message shows; a longer one is cut there.
-constexpr std::size_t kShownNameLength = 200;
-
-// Names come from the command line or from pasted text; shown raw, their
-// control characters could drive the user's terminal, and a long one would
-// bury the reason. The name is cut before a character, not inside its UTF-8
-// bytes.
-std::string printable(std::string_view text) {
-  std::string shown;
-  std::size_t characters = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool continues_character = (byte & 0xC0) == 0x80;
-    if (!continues_character && ++characters > kShownNameLength) {
-      shown += "...";
-      break;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-}  // namespace
 
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
   if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, bare_name(argument_text), editor);
+  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor);
 }
 
 int end_run(const Status& status) {

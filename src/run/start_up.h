@@ -11,7 +11,7 @@
 namespace hexnote {
 
 // Get mode when `argument_text` is empty; otherwise put mode on the file it
-// names, carrying its bare name.
+// names, carrying the name that get mode can use.
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
 
 // Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,

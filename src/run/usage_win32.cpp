@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "run/wide_win32.h"
+
 namespace hexnote {
 
 std::string_view platform_help_word() { return "/?"; }
@@ -12,7 +14,7 @@ std::string_view platform_usage_notes() {
 }
 
 bool name_exists(const std::string& name) {
-  return ::GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(native_path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace hexnote

@@ -1,0 +1,179 @@
+// The name rules, judged by the rules of both systems wherever the tests run.
+#include "run/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hexnote {
+namespace {
+
+// What put mode makes of an argument text: the name it carries, or why it
+// refuses to.
+std::string put_outcome(std::string_view argument_text, NameRules rules) {
+  const std::string_view carried = carried_name(argument_text, rules);
+  const std::string_view refusal = refusal_of_carried_name(carried);
+  return refusal.empty() ? std::string(carried) : "refused: " + std::string(refusal);
+}
+
+TEST(BareName, IsTheTextAfterTheLastBackslash) {
+  const struct {
+    const char* text;
+    const char* name;
+  } rows[] = {
+      {"image.png", "image.png"},
+      {"C:\\work\\data\\image.png", "image.png"},
+      {"C:\\a\\x.bin C:\\b\\y.bin", "y.bin"},
+      {"C:\\dir\\", ""},
+      {"dir/file.bin", "dir/file.bin"},
+      {"a\\b/c.bin", "b/c.bin"},
+      {"\"quoted name\"", "\"quoted name\""},
+      {"a.bin b.bin", "a.bin b.bin"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(bare_name(row.text), row.name) << row.text;
+}
+
+TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
+  const struct {
+    std::string text;
+    const char* posix;
+    const char* windows;
+  } rows[] = {
+      {"x.bin", "x.bin", "x.bin"},
+      {"docs/x.bin", "docs/x.bin", "docs/x.bin"},
+      {"./x.bin", "./x.bin", "./x.bin"},
+      {"/home/u/x.bin", "x.bin", "x.bin"},
+      {"../pn/x.bin", "x.bin", "x.bin"},
+      {"docs/../x.bin", "x.bin", "x.bin"},
+      {"//server/share/x.bin", "x.bin", "x.bin"},
+      {"C:\\docs\\report.pdf", "report.pdf", "report.pdf"},
+      {"\\\\server\\share\\x.bin", "x.bin", "x.bin"},
+      {"\\\\?\\C:\\long\\x.bin", "x.bin", "x.bin"},
+      {"a\\b/c.bin", "b/c.bin", "b/c.bin"},
+      {"a\\../c.bin", "c.bin", "c.bin"},
+      // A colon is part of a POSIX name; on Windows it names a drive.
+      {"C:/docs/x.bin", "C:/docs/x.bin", "x.bin"},
+      {"C:x.bin", "C:x.bin", "x.bin"},
+      {"C:", "C:", "refused: the name to carry is empty"},
+      {"Screenshot 10:30.png", "Screenshot 10:30.png", "Screenshot 10:30.png"},
+      {"\xe8\xa1\xa8.bin", "\xe8\xa1\xa8.bin", "\xe8\xa1\xa8.bin"},
+      {"dir\\", "refused: the name to carry is empty", "refused: the name to carry is empty"},
+      {"/home/u/", "refused: the name to carry is empty", "refused: the name to carry is empty"},
+      {"nl\nname", "refused: the name holds a line break", "refused: the name holds a line break"},
+      {"/tmp/cr\rname", "refused: the name holds a line break", "refused: the name holds a line break"},
+      {"eof\x1a.bin", "refused: the name holds a byte 26 (Ctrl-Z)",
+       "refused: the name holds a byte 26 (Ctrl-Z)"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(put_outcome(row.text, NameRules::kPosix), row.posix) << row.text;
+    EXPECT_EQ(put_outcome(row.text, NameRules::kWindows), row.windows) << row.text;
+  }
+}
+
+TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
+  constexpr const char* kOut = "the name leads out of the current directory";
+  constexpr const char* kControl = "the name holds a control character";
+  constexpr const char* kDots = "the name is made only of blanks and dots";
+  constexpr const char* kColon = "the name holds a colon";
+  constexpr const char* kDevice = "a device name";
+  const struct {
+    std::string name;
+    const char* posix;
+    const char* windows;
+  } rows[] = {
+      {"x.bin", "", ""},
+      {"sub/x.bin", "", ""},
+      {"sub\\x.bin", "", ""},
+      {"./x.bin", "", ""},
+      {"..x", "", ""},
+      {"x..", "", ""},
+      {"a/.../b", "", ""},
+      {".hidden", "", ""},
+      {". x", "", ""},
+      {"my file.bin", "", ""},
+      {"r\xc3\xa9sum\xc3\xa9.pdf", "", ""},
+      {"", "the name is empty", "the name is empty"},
+      {std::string(32768, 'n'), "the name is too long", "the name is too long"},
+      {std::string("x\0y", 3), "the name holds a NUL byte", "the name holds a NUL byte"},
+      {"bell\a.bin", kControl, kControl},
+      {"\x1b[31mred", kControl, kControl},
+      {"tab\there", kControl, kControl},
+      {"sub\x1f/x", kControl, kControl},
+      {"del\x7f", kControl, kControl},
+      {"/etc/passwd", "the name is absolute", "the name is absolute"},
+      {"\\x", "the name is absolute", "the name is absolute"},
+      {"//server/share/x", "the name is absolute", "the name is absolute"},
+      {"\\\\server\\share\\x", "the name is absolute", "the name is absolute"},
+      {"C:x", "", kColon},
+      {"C:\\x", "", kColon},
+      {"x.bin:stream", "", kColon},
+      {"Screenshot 10:30.png", "", kColon},
+      {"..", kOut, kOut},
+      {"../x", kOut, kOut},
+      {"..\\x", kOut, kOut},
+      {"sub/../../x", kOut, kOut},
+      {"sub/..", kOut, kOut},
+      {"a\\..\\b", kOut, kOut},
+      {".", kDots, kDots},
+      {"...", kDots, kDots},
+      {" ", kDots, kDots},
+      {" . ", kDots, kDots},
+      {"sub/. .", kDots, kDots},
+      {"CON", "", kDevice},
+      {"con.txt", "", kDevice},
+      {"LPT1.log", "", kDevice},
+      {"nul", "", kDevice},
+      {"Aux .txt", "", kDevice},
+      {"PRN...", "", kDevice},
+      {"CON  ", "", kDevice},
+      {"COM0", "", kDevice},
+      {"com9.tar.gz", "", kDevice},
+      {"LPT\xc2\xb9.txt", "", kDevice},
+      {"COM\xc2\xb2", "", kDevice},
+      {"com\xc2\xb3.log", "", kDevice},
+      {"sub/CON.txt", "", kDevice},
+      {"NUL/x.bin", "", kDevice},
+      {"CONSOLE.txt", "", ""},
+      {"COM10", "", ""},
+      {"LPT", "", ""},
+      {"xNUL", "", ""},
+      {"NUL_.txt", "", ""},
+      {"COM\xc2\xb4", "", ""},
+  };
+  for (const auto& row : rows) {
+    const std::string shown = printable(row.name.substr(0, 40));
+    EXPECT_EQ(refusal_of_target_name(row.name, NameRules::kPosix), row.posix) << shown;
+    EXPECT_EQ(refusal_of_target_name(row.name, NameRules::kWindows), row.windows) << shown;
+  }
+}
+
+TEST(WithLastPart, ReplacesOnlyThePartAfterTheLastSlash) {
+  EXPECT_EQ(with_last_part("REPORT~1.PDF", "report.pdf"), "report.pdf");
+  EXPECT_EQ(with_last_part("docs/REPORT.PDF", "report.pdf"), "docs/report.pdf");
+  EXPECT_EQ(with_last_part("a/b/", "c"), "a/b/c");
+}
+
+TEST(Printable, EscapesWhatCouldDriveATerminalAndKeepsTheRest) {
+  const struct {
+    std::string text;
+    const char* shown;
+  } rows[] = {
+      {"plain name.bin", "plain name.bin"},
+      {"C:\\docs\\x.bin", "C:\\docs\\x.bin"},
+      {"r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+       "r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+      {"bell\a\x1b[31m.bin", "bell\\x07\\x1B[31m.bin"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"del\x7f", "del\\x7F"},
+      {"csi\xc2\x9b" "31m", "csi\\xC2\\x9B31m"},
+      {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+      {"csi\x9b" "31m", "csi\\x9B31m"},
+      {"r\xe9sum\xe9", "r\\xE9sum\\xE9"},
+      {"cut\xe6\x97", "cut\\xE6\\x97"},
+      {"lone\xed\xa0\x80", "lone\\xED\\xA0\\x80"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(printable(row.text), row.shown) << row.shown;
+}
+
+}  // namespace
+}  // namespace hexnote

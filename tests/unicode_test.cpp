@@ -1,0 +1,55 @@
+#include "run/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace hexnote {
+namespace {
+
+TEST(Utf8, TellsWellFormedTextFromTheRest) {
+  for (const char* good : {"", "plain", "r\xc3\xa9sum\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80",
+                           "\xf4\x8f\xbf\xbf", "\xef\xbb\xbf"}) {
+    EXPECT_TRUE(is_utf8(good)) << good;
+  }
+  const struct {
+    const char* text;
+    const char* what;
+  } bad[] = {
+      {"r\xe9sum\xe9", "code page 1252"},
+      {"\x95\x5c.bin", "code page 932"},
+      {"\x80", "a stray continuation byte"},
+      {"\xe6\x97", "a cut-off sequence"},
+      {"\xc0\xaf", "an overlong slash"},
+      {"\xe0\x80\xaf", "an overlong slash in three bytes"},
+      {"\xed\xa0\x80", "a surrogate"},
+      {"\xf4\x90\x80\x80", "a value above U+10FFFF"},
+      {"\xf8\x88\x80\x80\x80", "a five-byte form"},
+  };
+  for (const auto& row : bad) EXPECT_FALSE(is_utf8(row.text)) << row.what;
+}
+
+TEST(Utf16, EveryNameConvertsBackToItself) {
+  const std::u16string names[] = {
+      u"",
+      u"report.pdf",
+      u"r\u00e9sum\u00e9 \u0141\u00f3d\u017a \u0391\u03b8\u03ae\u03bd\u03b1 \u041f\u0440\u0438\u0432\u0435\u0442",
+      u"\u65e5\u672c \uff52\uff45\uff50\uff4f\uff52\uff54",
+      u"\U0001F600.bin",
+      std::u16string{u'a', char16_t(0xD800), u'b'},  // lone high surrogate
+      std::u16string{char16_t(0xDC00), u'x'},       // lone low surrogate
+      std::u16string{char16_t(0xDBFF)},             // high surrogate at the end
+  };
+  for (const std::u16string& name : names) {
+    EXPECT_EQ(utf16_of_utf8(utf8_of_utf16(name)), name);
+  }
+  EXPECT_EQ(utf8_of_utf16(u"\u00e9\u65e5\U0001F600"), "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");
+  EXPECT_EQ(utf8_of_utf16(std::u16string{char16_t(0xD800)}), "\xed\xa0\x80");
+}
+
+TEST(Utf16, BytesThatStartNoCharacterBecomeReplacementCharacters) {
+  EXPECT_EQ(utf16_of_utf8("r\xe9s"), u"r\ufffds");
+  EXPECT_EQ(utf16_of_utf8("\xe6\x97"), u"\ufffd\ufffd");
+  EXPECT_EQ(utf16_of_utf8("\xc0\xaf"), u"\ufffd\ufffd");
+}
+
+}  // namespace
+}  // namespace hexnote
