@@ -148,6 +148,14 @@ TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   EXPECT_EQ(listing(), (std::set<std::string>{"in.bin", "out.bin"}));
 }
 
+TEST_F(SharedFolder, ADumpNamingTheLockIsRefused) {
+  // The lock file lives only as long as the run: a file rebuilt in its
+  // place would go with it.
+  paste(expected_dump(".jgethexdump.txt.lock", "not a lock"));
+  expect_failure(run({}), "refused: this is the exchange file's lock");
+  EXPECT_TRUE(listing().empty());
+}
+
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
   if (on_windows()) GTEST_SKIP() << "the Windows lock goes with its process";
   std::ofstream(work_ / ".jgethexdump.txt.lock") << "";

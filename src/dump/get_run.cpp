@@ -21,6 +21,10 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   if (names_same_file(name, kGetExchangeFile)) {
     return Status::error(name, "refused: this is the exchange file itself");
   }
+  // Replacing the lock would let the run remove the rebuilt file with it.
+  if (names_same_file(name, lock_name_of(kGetExchangeFile))) {
+    return Status::error(name, "refused: this is the exchange file's lock");
+  }
   return target.begin(name);
 }
 
