@@ -167,26 +167,20 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
 const char kWaitingLine[] =
     "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here";
 
-// What a run whose input was closed says. Wine gives such a program a handle
-// of its own as input, which cannot be read: there hexnote asks in vain.
-std::vector<std::string> lines_for_closed_input(const std::string& failure) {
-  if (on_windows()) return {kWaitingLine, failure};
-  return {failure};
-}
 
 TEST_F(GetMode, NothingPastedFailsAndWritesNothing) {
   const Outcome closed = run({}, {.input_closed = true});
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(error_lines(closed),
-            lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned"));
+            std::vector<std::string>{"hexnote: jgethexdump.txt: nothing had been saved when the editor returned"});
   EXPECT_TRUE(listing().empty());
 
-  // Input that ends at once gives no Enter.
+  // Input that is at its end already gives no Enter, and is not asked for
+  // one: the run says one line, as every failed run does.
   const Outcome outcome = run({});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(error_lines(outcome),
-            (std::vector<std::string>{kWaitingLine,
-                                      "hexnote: jgethexdump.txt: nothing had been saved when the editor returned"}));
+            std::vector<std::string>{"hexnote: jgethexdump.txt: nothing had been saved when the editor returned"});
   EXPECT_TRUE(listing().empty());
 }
 
@@ -347,7 +341,7 @@ TEST_F(GetMode, EditorThatReturnsBeforeTheSaveWithoutEnterChangesNothing) {
     std::vector<std::string> lines;
   } cases[] = {
       {"closed input", {.input_closed = true},
-       lines_for_closed_input("hexnote: jgethexdump.txt: nothing had been saved when the editor returned")},
+       {"hexnote: jgethexdump.txt: nothing had been saved when the editor returned"}},
       {"Enter before the save", {.input = "\n"},
        {kWaitingLine, "hexnote: jgethexdump.txt: nothing had been saved when Enter was pressed"}},
   };

@@ -21,6 +21,17 @@ bool standard_input_open();
 // end of the input, or when it cannot be read, before any character.
 bool read_input_line();
 
+// What standard input gives at once, without waiting for anyone.
+enum class InputNow {
+  kWouldWait,  // nothing yet: someone may still type or send a line
+  kEnd,        // at its end, or unreadable: no line will come
+  kCharacter,  // a character, taken from the input
+};
+
+// Looks at standard input without waiting; a character it takes goes to
+// `taken`.
+InputNow take_input_at_once(char& taken);
+
 // Whether to wait for Enter before the program ends: only when its console
 // is its own (started by a double click, a drop or from Send To, no other
 // process is attached to it, and it closes when the program ends), the
@@ -55,8 +66,14 @@ class StandardConsole final : public UserConsole {
 
   bool wait_for_enter(std::string_view request) override {
     if (!input_open_) return false;
+    // Input already at its end (/dev/null, a finished pipe) gives no Enter:
+    // the request would only stand beside the failure line.
+    char taken = 0;
+    const InputNow now = take_input_at_once(taken);
+    if (now == InputNow::kEnd) return false;
     write_message_line("hexnote: " + std::string(request));
-    return read_input_line();
+    if (now == InputNow::kCharacter && taken == '\n') return true;
+    return read_input_line() || now == InputNow::kCharacter;
   }
 
  private:

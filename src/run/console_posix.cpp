@@ -1,5 +1,6 @@
 // The console on POSIX systems: stderr and standard input as they are.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,23 @@ bool read_input_line() {
     if (got <= 0) return any;
     if (c == '\n') return true;
     any = true;
+  }
+}
+
+InputNow take_input_at_once(char& taken) {
+  pollfd input{0, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&input, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (input.revents & POLLNVAL) != 0) return InputNow::kEnd;
+    if (ready == 0) return InputNow::kWouldWait;
+    break;
+  }
+  // Readable or hung up: a read answers at once.
+  for (;;) {
+    const ssize_t got = ::read(0, &taken, 1);
+    if (got < 0 && errno == EINTR) continue;
+    return got == 1 ? InputNow::kCharacter : InputNow::kEnd;
   }
 }
 

@@ -62,6 +62,34 @@ bool read_input_line() {
   }
 }
 
+InputNow take_input_at_once(char& taken) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return InputNow::kEnd;
+  DWORD got = 0;
+  switch (GetFileType(input)) {
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      // A pipe whose writer has gone is at its end; one that cannot be
+      // looked into is waited for.
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+        return GetLastError() == ERROR_BROKEN_PIPE ? InputNow::kEnd : InputNow::kWouldWait;
+      }
+      if (available == 0) return InputNow::kWouldWait;
+      break;
+    }
+    case FILE_TYPE_CHAR:
+      // A console waits for its user; another device (NUL) answers at once.
+      if (is_console(input)) return InputNow::kWouldWait;
+      break;
+    case FILE_TYPE_DISK:
+      break;
+    default:
+      return InputNow::kEnd;
+  }
+  if (!ReadFile(input, &taken, 1, &got, nullptr) || got == 0) return InputNow::kEnd;
+  return InputNow::kCharacter;
+}
+
 void wait_for_enter_before_closing(bool message_printed) {
   DWORD processes[2];
   const DWORD count = GetConsoleProcessList(processes, 2);

@@ -94,9 +94,17 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return Status::error(editor, reason_of(GetLastError()));
+  // Wine, when busy, now and then fails to create a process with an
+  // internal error that the next attempt does not meet; nothing has started
+  // then, so trying again is safe.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return Status::error(editor, reason_of(error));
+    Sleep(100);
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);

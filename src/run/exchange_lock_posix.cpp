@@ -44,7 +44,14 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = open_lock_file(lock_name_);
     if (fd < 0) {
-      if (errno != ELOOP) return os_error(lock_name_, errno);
+      const int error = errno;
+      struct stat existing;
+      // Nothing at the name: the folder is what refused the new file.
+      if (::lstat(lock_name_.c_str(), &existing) != 0) {
+        return Status::error(folder_named(exchange_name),
+                             std::string(std::strerror(error)) + " (cannot create a file in this folder)");
+      }
+      if (error != ELOOP) return os_error(lock_name_, error);
       // A link stands at the name: removed itself, never followed.
       if (Status status = remove_entry(lock_name_); !status.ok()) return status;
       continue;
@@ -64,8 +71,18 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
     // The file locked must still be the one at the name: the run that held
     // it may have removed it in the meantime.
     struct stat named;
-    if (::lstat(lock_name_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
+    const bool still_named = ::lstat(lock_name_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                             named.st_ino == opened.st_ino;
+    if (still_named && opened.st_uid != ::geteuid()) {
+      // Left by another user's run that has ended. That user could move it
+      // away while this run held it, letting a second run in: it is made
+      // anew, as this user's own.
+      const Status removed = remove_entry(lock_name_);
+      ::close(fd);
+      if (!removed.ok()) return removed;
+      continue;
+    }
+    if (still_named) {
       handle_ = fd;
       removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(lock_name_);
       return {};

@@ -26,8 +26,14 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
                   nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+    const bool exists = GetFileAttributesW(native_path(lock_name_).c_str()) != INVALID_FILE_ATTRIBUTES;
+    // A lock file that is open, or deleted but still open, is another run's.
+    if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && exists)) {
       return Status::error(exchange_name, another_run_reason(exchange_name));
+    }
+    if (!exists) {
+      const Status reason = windows_error(lock_name_, error);
+      return Status::error(folder_named(exchange_name), reason.reason() + " (cannot create a file in this folder)");
     }
     return windows_error(lock_name_, error);
   }

@@ -2,24 +2,15 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 namespace hexnote {
-namespace {
-
-// The folder of `name` as a message names it: as spelled in the name, or
-// the current directory's path.
 std::string folder_named(const std::string& name) {
   std::string_view folder = folder_of(name);
   if (folder.size() > 1) return std::string(folder.substr(0, folder.size() - 1));
   if (!folder.empty()) return std::string(folder);
-  std::error_code error;
-  const std::u8string here = std::filesystem::current_path(error).u8string();
-  return error ? std::string(".") : std::string(here.begin(), here.end());
+  return current_folder_name();
 }
-
-}  // namespace
 
 Status OutputFile::create(const std::string& name) {
   bool name_taken = false;
@@ -121,7 +112,12 @@ Status FileReplacement::commit() {
   if (!failure_.ok()) return failure_;
   Status status = file_.take_permissions_of(target_);
   if (status.ok()) status = file_.close(true);
-  if (status.ok()) status = replace_file(temporary_, target_);
+  if (!status.ok()) return fail(status);
+  // An interrupt waits until the new content is in place: on Windows the
+  // replacement takes more than one step, and removing the new content in
+  // between would leave neither the old nor the new file.
+  const DeferredInterrupts deferred;
+  status = replace_file(temporary_, target_);
   if (!status.ok()) return fail(status);
   temporary_.clear();
   removed_on_interrupt_.reset();

@@ -80,9 +80,10 @@ class OutputFile {
   // about to be removed.
   void discard();
 
-  // Gives the file the permissions (and, where the system lets it, the
-  // owner) that the existing file `model` has, or those of a new file when
-  // `model` does not exist.
+  // Writes out the buffer, then gives the file the permissions (and, where
+  // the system lets it, the owner) that the existing file `model` has, or
+  // those of a new file when `model` does not exist. Writing comes first: a
+  // write would clear the set-user-ID and set-group-ID bits again.
   Status take_permissions_of(const std::string& model);
 
   bool is_open() const { return handle_ != -1; }
@@ -171,6 +172,13 @@ Status remove_entry(const std::string& name);
 
 // The characters that end a folder in a name on this platform.
 extern const std::string_view kFolderSeparators;
+
+// The folder of `name` as a message names it: as spelled in the name, or
+// the current folder's path.
+std::string folder_named(const std::string& name);
+
+// The current folder's path; "." when it cannot be told.
+std::string current_folder_name();
 
 // The folder part of `name` with its last separator, or empty.
 std::string_view folder_of(std::string_view name);

@@ -30,6 +30,16 @@ mode_t new_file_mode() {
 
 const std::string_view kFolderSeparators = "/";
 
+std::string current_folder_name() {
+  std::string path(4096, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+}
+
 InputFile::~InputFile() {
   if (handle_ != -1) ::close(fd_of(handle_));
 }
@@ -114,6 +124,7 @@ Status OutputFile::close_handle(bool durable) {
 }
 
 Status OutputFile::take_permissions_of(const std::string& model) {
+  if (Status status = flush(); !status.ok()) return status;
   const int fd = fd_of(handle_);
   struct stat info;
   if (::lstat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -122,13 +133,18 @@ Status OutputFile::take_permissions_of(const std::string& model) {
     if (::fchmod(fd, new_file_mode()) != 0) return os_error(name_, errno);
     return {};
   }
+  // A name with more links is someone's link to another file: its owner and
+  // its set-user-ID and set-group-ID bits are not the user's to pass on to
+  // the pasted content.
+  const bool linked = info.st_nlink > 1;
   // The owner first: changing it clears the set-user-ID and set-group-ID
   // bits, which the mode then sets again. Only the superuser may give a
   // file away; anyone else keeps the file as their own.
-  if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+  if (!linked && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
     [[maybe_unused]] const int ignored = ::fchown(fd, info.st_uid, info.st_gid);
   }
-  if (::fchmod(fd, info.st_mode & 07777) != 0) return os_error(name_, errno);
+  const mode_t kept = linked ? info.st_mode & 01777 : info.st_mode & 07777;
+  if (::fchmod(fd, kept) != 0) return os_error(name_, errno);
   return {};
 }
 

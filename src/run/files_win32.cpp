@@ -96,6 +96,16 @@ const std::string_view kFolderSeparators = "/\\:";
 
 Status windows_error(const std::string& what, DWORD error) { return os_error(what, error); }
 
+std::string current_folder_name() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return ".";
+  std::wstring path(size, L'\0');
+  const DWORD length = GetCurrentDirectoryW(size, path.data());
+  if (length == 0 || length >= size) return ".";
+  path.resize(length);
+  return utf8_of_wide(path);
+}
+
 InputFile::~InputFile() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
 }

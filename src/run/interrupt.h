@@ -1,5 +1,5 @@
-// What an interrupted run leaves behind: nothing of its own. SIGINT, SIGTERM
-// and SIGHUP on POSIX systems, and Ctrl+C, Ctrl+Break and the closing of the
+// What an interrupted run leaves behind: nothing of its own. SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT on POSIX systems, and Ctrl+C, Ctrl+Break and the closing of the
 // console window on Windows, remove every file registered here, print
 // "hexnote: interrupted" and end the process with a non-zero status.
 #ifndef HEXNOTE_RUN_INTERRUPT_H_
@@ -37,7 +37,9 @@ class DeferredInterrupts {
   ~DeferredInterrupts();
 };
 
-// Installs the handlers that remove the registered files on an interrupt.
+// Installs the handlers that remove the registered files on an interrupt;
+// on POSIX systems also has SIGPIPE and SIGXFSZ ignored, so that the writes
+// they stand for fail with an error instead of ending the process.
 void remove_files_on_interrupt();
 
 // Calls `remove` with each registered name; for the platform's handler.

@@ -1,4 +1,4 @@
-// Interrupts on POSIX systems: SIGINT, SIGTERM and SIGHUP.
+// Interrupts on POSIX systems: SIGINT, SIGTERM, SIGHUP and SIGQUIT.
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 namespace hexnote {
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void remove_name(const char* name) { ::unlink(name); }
 
@@ -47,6 +47,11 @@ DeferredInterrupts::~DeferredInterrupts() {
 }
 
 void remove_files_on_interrupt() {
+  // A write past the file size limit, or to a pipe nobody reads, would end
+  // the run by a signal as abruptly as an interrupt, without cleaning up.
+  // Ignored, they make the write fail, and the run reports that.
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_interrupt;
