@@ -71,6 +71,7 @@ TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
 }
 
 TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
+  const char* const kTrailing = "a part of the name ends in a dot or a blank, which Windows drops";
   constexpr const char* kOut = "the name leads out of the current directory";
   constexpr const char* kControl = "the name holds a control character";
   constexpr const char* kDots = "the name is made only of blanks and dots";
@@ -86,8 +87,8 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {"sub\\x.bin", "", ""},
       {"./x.bin", "", ""},
       {"..x", "", ""},
-      {"x..", "", ""},
-      {"a/.../b", "", ""},
+      {"x..", "", kTrailing},
+      {"a/.../b", "", kTrailing},
       {".hidden", "", ""},
       {". x", "", ""},
       {"my file.bin", "", ""},
@@ -119,6 +120,10 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {" ", kDots, kDots},
       {" . ", kDots, kDots},
       {"sub/. .", kDots, kDots},
+      {"a.txt.", "", kTrailing},
+      {"a.txt ", "", kTrailing},
+      {"sub./x", "", kTrailing},
+      {"./x", "", ""},
       {"CON", "", kDevice},
       {"con.txt", "", kDevice},
       {"LPT1.log", "", kDevice},

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -148,12 +149,75 @@ TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   EXPECT_EQ(listing(), (std::set<std::string>{"in.bin", "out.bin"}));
 }
 
-TEST_F(SharedFolder, ADumpNamingTheLockIsRefused) {
-  // The lock file lives only as long as the run: a file rebuilt in its
-  // place would go with it.
-  paste(expected_dump(".jgethexdump.txt.lock", "not a lock"));
-  expect_failure(run({}), "refused: this is the exchange file's lock");
-  EXPECT_TRUE(listing().empty());
+TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
+  // Each lives only as long as its run: a file rebuilt in its place would
+  // be removed with it, by this run or by the next put run.
+  std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
+                                    ".jgethexdump.txt.lock"};
+  if (on_windows()) names.push_back("JPUTHEXDUMP.TXT");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    paste(expected_dump(name, "not hexnote's"));
+    expect_failure(run({}), name + ": refused: this is ");
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+TEST_F(SharedFolder, AFolderLinkOfAnotherUserIsNotFollowed) {
+  if (on_windows()) GTEST_SKIP() << "wine shows POSIX links as plain folders";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs the superuser";
+  const fs::path outside = root_ / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "keys") << "old";
+  fs::create_directory_symlink(outside, work_ / "docs");
+  // Another user's link: refused, nothing written where it points.
+  ASSERT_EQ(lchown((work_ / "docs").c_str(), 65534, 65534), 0);
+  paste(expected_dump("docs/keys", "planted"));
+  expect_failure(run({}), "docs: refused: a link to a folder that another user made");
+  std::ifstream old_keys(outside / "keys");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_keys), {}), "old");
+  // The user's own link is the user's choice.
+  ASSERT_EQ(lchown((work_ / "docs").c_str(), 0, 0), 0);
+  const Outcome own = run({});
+  EXPECT_EQ(own.status, 0) << own.err;
+  std::ifstream new_keys(outside / "keys");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(new_keys), {}), "planted");
+}
+
+TEST_F(SharedFolder, ALockFileOfAnotherUserIsMadeAnew) {
+  if (on_windows()) GTEST_SKIP() << "the Windows lock goes with its process";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the superuser";
+  // That user could move it away while a run holds it and let a second run
+  // in.
+  const fs::path lock = work_ / ".jgethexdump.txt.lock";
+  std::ofstream(lock) << "";
+  ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+  paste(expected_dump("x.bin", "new"));
+  hold_editor();
+  Started started = start({});
+  wait_until_editor_holds();
+  struct stat held {};
+  ASSERT_EQ(lstat(lock.c_str(), &held), 0);
+  EXPECT_EQ(held.st_uid, 0u);
+  release_editor();
+  const Outcome outcome = finish(started);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(SharedFolder, AFileSizeLimitIsAFailureThatLeavesNothing) {
+  if (on_windows()) GTEST_SKIP() << "file size limits are POSIX";
+  // Started from a shell with a limit, SIGXFSZ would end the run at once.
+  write("big.bin", random_bytes(1 << 20, 9));
+  const std::string command = "cd '" + work_.string() + "' && PATH='" + bin_.string() + ":'\"$PATH\" HEXNOTE_EDITOR_STATE='" +
+                              state_.string() + "' sh -c 'ulimit -S -f 100; exec \"$0\" big.bin' '" +
+                              std::getenv("HEXNOTE_BINARY") + "' 2> '" + (root_ / "err").string() + "'";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream err(root_ / "err");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "hexnote: jputhexdump.txt: File too large\n");
+  EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
 }
 
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {

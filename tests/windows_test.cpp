@@ -191,6 +191,31 @@ TEST_F(OnWindows, CarriesTheNameAsTheFileSystemSpellsIt) {
   expect_put(alias, "a long file name.document", "long");
 }
 
+TEST_F(OnWindows, ADumpNeverReplacesAFileOfAnotherName) {
+  // Windows resolves a short alias, and drops a trailing dot or blank: either
+  // would let a dump replace a file it does not name.
+  write("a long file name.document", "long");
+  write("a.txt", "keep");
+  const std::string alias = short_alias("a long file name.document");
+  ASSERT_FALSE(alias.empty());
+  const struct {
+    std::string name;
+    std::string phrase;
+  } rows[] = {
+      {alias, "refused: another name (a short alias) of the existing file a long file name.document"},
+      {"a.txt.", "refused: a part of the name ends in a dot or a blank"},
+      {"a.txt ", "refused: a part of the name ends in a dot or a blank"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    paste(expected_dump(row.name, "other"));
+    expect_failure(run({}), row.phrase);
+    EXPECT_EQ(read("a long file name.document"), "long");
+    EXPECT_EQ(read("a.txt"), "keep");
+    EXPECT_EQ(listing(), (std::set<std::string>{"a long file name.document", "a.txt"}));
+  }
+}
+
 TEST_F(OnWindows, LongPathsWorkInBothModes) {
   const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
   make_folders(deep);

@@ -18,12 +18,19 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
     return Status::error(name.empty() ? kGetExchangeFile : name, "refused: " + std::string(refusal));
   }
-  if (names_same_file(name, kGetExchangeFile)) {
-    return Status::error(name, "refused: this is the exchange file itself");
+  // The exchange files and their locks are the runs' own: one rebuilt in
+  // their place would be removed by the run that uses it.
+  for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
+    if (same_name(name, exchange, kThisPlatform) || names_same_file(name, exchange)) {
+      return Status::error(name, "refused: this is an exchange file of hexnote's");
+    }
+    const std::string lock = lock_name_of(exchange);
+    if (same_name(name, lock, kThisPlatform) || names_same_file(name, lock)) {
+      return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
+    }
   }
-  // Replacing the lock would let the run remove the rebuilt file with it.
-  if (names_same_file(name, lock_name_of(kGetExchangeFile))) {
-    return Status::error(name, "refused: this is the exchange file's lock");
+  if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
+    return Status::error(name, "refused: " + refusal);
   }
   return target.begin(name);
 }

@@ -90,7 +90,11 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 Status FileReplacement::begin(const std::string& target) {
   target_ = target;
-  if (Status status = check_replaceable(target); !status.ok()) return fail(status);
+  // What may not be replaced names itself: the target, or a folder in it.
+  if (Status status = check_replaceable(target); !status.ok()) {
+    failure_ = status;
+    return failure_;
+  }
   const DeferredInterrupts deferred;
   if (Status status = file_.create_beside(target); !status.ok()) {
     // The folder is what the user must change, not the file.

@@ -171,6 +171,15 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
+  // A folder in the name that is another user's link could lead anywhere:
+  // in a shared folder anyone may have made it.
+  for (std::size_t slash = target.find('/', 1); slash != std::string::npos; slash = target.find('/', slash + 1)) {
+    const std::string folder = target.substr(0, slash);
+    struct stat part;
+    if (::lstat(folder.c_str(), &part) == 0 && S_ISLNK(part.st_mode) && part.st_uid != ::geteuid()) {
+      return Status::error(folder, "refused: a link to a folder that another user made");
+    }
+  }
   struct stat info;
   if (::lstat(target.c_str(), &info) != 0) {
     // A missing target is made anew; a missing folder shows when the new

@@ -236,6 +236,21 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
+  // A folder in the name that is a link or a junction could lead anywhere:
+  // in a shared folder anyone may have made it.
+  for (std::size_t slash = target.find_first_of("/\\", 1); slash != std::string::npos;
+       slash = target.find_first_of("/\\", slash + 1)) {
+    const std::string folder = target.substr(0, slash);
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        FindFirstFileExW(native_path(folder).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT)) {
+      return Status::error(folder, "refused: a link to a folder");
+    }
+  }
   const std::wstring path = native_path(target);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {

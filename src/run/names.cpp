@@ -89,11 +89,26 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
     for (std::size_t start = 0; start < name.size();) {
       std::size_t end = start;
       while (end < name.size() && !is_separator(name[end])) ++end;
-      if (is_device_name(name.substr(start, end - start))) return "a device name";
+      const std::string_view part = name.substr(start, end - start);
+      if (is_device_name(part)) return "a device name";
+      // Windows drops them, so that "a.txt." would replace a.txt.
+      if (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')) {
+        return "a part of the name ends in a dot or a blank, which Windows drops";
+      }
       start = end + 1;
     }
   }
   return {};
+}
+
+bool same_name(std::string_view a, std::string_view b, NameRules rules) {
+  if (rules == NameRules::kPosix) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
 }
 
 bool is_device_name(std::string_view part) {

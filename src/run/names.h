@@ -45,8 +45,18 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules);
 // Why get mode may not rebuild `name`: it is empty or too long, holds a NUL
 // or another control character, leads out of the current directory, its
 // last part is made only of blanks and dots, or, by Windows rules, a part of
-// it is a device name. Empty when it may.
+// it is a device name or ends in a dot or a blank. Empty when it may.
 std::string_view refusal_of_target_name(std::string_view name, NameRules rules);
+
+// Whether `a` and `b` name the same file in one folder: byte for byte by
+// POSIX rules, with ASCII letters in either case by Windows rules.
+bool same_name(std::string_view a, std::string_view b, NameRules rules);
+
+// Why, on Windows, the existing file `name` leads to goes by another name
+// than the one given beyond letter case (a short alias such as
+// REPORT~1.PDF); empty when it does not, when there is no such file, and on
+// POSIX systems.
+std::string refusal_of_other_spelling(const std::string& name);
 
 // Whether Windows takes the name part `part` for a device: CON, PRN, AUX,
 // NUL, COM0-COM9, LPT0-LPT9 and COM or LPT with a superscript 1, 2 or 3, in

@@ -32,4 +32,19 @@ std::string spelled_last_part(const std::string& name) {
   return utf8_of_wide(found.cFileName);
 }
 
+std::string refusal_of_other_spelling(const std::string& name) {
+  const std::string spelled = spelled_last_part(name);
+  if (spelled.empty()) return {};
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::wstring given = wide_of_utf8(slash == std::string::npos ? name : name.substr(slash + 1));
+  const std::wstring found = wide_of_utf8(spelled);
+  // Letter case aside, the name must be the file's own: through a short
+  // alias a dump could replace a file of quite another name.
+  if (CompareStringOrdinal(given.c_str(), static_cast<int>(given.size()), found.c_str(),
+                           static_cast<int>(found.size()), TRUE) == CSTR_EQUAL) {
+    return {};
+  }
+  return "another name (a short alias) of the existing file " + spelled;
+}
+
 }  // namespace hexnote
