@@ -80,6 +80,9 @@ TEST_F(NameRoundTrip, PutRefusesANameNoReaderCouldUse) {
       {"nl\nname", "refused: the name holds a line break"},
       {"cr\rname", "refused: the name holds a line break"},
       {"eof\x1a.bin", "refused: the name holds a byte 26 (Ctrl-Z)"},
+      // Names that get mode refuses could not come back either.
+      {"tab\tname", "refused: the dump would carry a name that cannot be rebuilt: the name holds a control character"},
+      {" . ", "refused: the dump would carry a name that cannot be rebuilt: the name is made only of blanks and dots"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);

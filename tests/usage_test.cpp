@@ -36,6 +36,20 @@ TEST_F(Usage, HelpWordsPrintTheUsageAndTouchNothing) {
   }
 }
 
+TEST_F(Usage, HelpWordsAreNoWildcardPatterns) {
+  // On Windows the start-up would turn "-?" into the names it matches.
+  write("-x", "dash");
+  std::vector<std::string> words = {"-?"};
+  if (on_windows()) words.push_back("/?");
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const Outcome outcome = run({word});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(without_cr(outcome.out).starts_with("Usage: hexnote FILE")) << outcome.out;
+    EXPECT_TRUE(editor_calls().empty());
+  }
+}
+
 TEST_F(Usage, VersionIsTheBuildsVersion) {
   const Outcome outcome = run({"--version"});
   EXPECT_EQ(outcome.status, 0);

@@ -72,6 +72,10 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
     if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
       return Status::error(path, "refused: " + std::string(refusal));
     }
+    // A name that get mode here would refuse could come back nowhere.
+    if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
+    }
     if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what
