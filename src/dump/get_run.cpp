@@ -46,7 +46,7 @@ Status no_dump_found(std::string_view text_start) {
   if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
     reason += "; the text was saved as ";
     reason += encoding;
-    reason += ", save it as ANSI text";
+    reason += ", save it as UTF-8 without a byte-order mark, or as ANSI text";
   }
   return Status::error(kGetExchangeFile, reason);
 }
