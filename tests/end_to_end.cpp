@@ -109,9 +109,12 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     dup2(out, 1);
     dup2(err, 2);
     if (options.input_closed) close(0);
-    setenv("PATH", (bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
+    const std::string run_folder = options.run_folder_on_path ? work_.string() + ":.:" : "";
+    setenv("PATH", (run_folder + bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
     // Wine puts these folders before the Windows search path.
-    setenv("WINEPATH", windows_spelling(bin_).c_str(), 1);
+    const std::string windows_run_folder =
+        options.run_folder_on_path ? windows_spelling(work_) + ";" + windows_spelling(work_) + "\\.;" : "";
+    setenv("WINEPATH", (windows_run_folder + windows_spelling(bin_)).c_str(), 1);
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);

@@ -29,6 +29,9 @@ struct RunOptions {
   bool as_other_user = false;      // as an unprivileged user, where tests run as root
   long long file_size_limit = -1;  // largest file hexnote may write, in bytes
   int umask = -1;                  // the umask hexnote runs with, where not -1
+  // The run's folder first on the search path, by its absolute name and as
+  // ".", as a careless PATH may have it.
+  bool run_folder_on_path = false;
   // Standard input: /dev/null, unless it is closed or `input` is given.
   bool input_closed = false;
   const char* input = nullptr;

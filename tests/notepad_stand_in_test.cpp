@@ -51,6 +51,16 @@ TEST_F(NotepadStandIn, OpensTheFileInVisualElseEditor) {
   EXPECT_EQ(read("file.txt"), "text\nfirst file.txt\nsecond file.txt\nfirst --wait file.txt\n");
 }
 
+TEST_F(NotepadStandIn, NeverRunsAnEditorFromTheCurrentFolder) {
+  // A "vi" planted in the folder, found only through an empty or "." entry.
+  fs::rename(dir_ / "first", dir_ / "vi");
+  for (const char* search_path : {"PATH=:/nonexistent", "PATH=.:/nonexistent", "PATH=/nonexistent::"}) {
+    SCOPED_TRACE(search_path);
+    EXPECT_EQ(run(search_path), 127);
+  }
+  EXPECT_EQ(read("file.txt"), "text\n");
+}
+
 TEST_F(NotepadStandIn, SaysSoWhenThereIsNoEditor) {
   EXPECT_EQ(run("PATH=/nonexistent VISUAL=./missing"), 127);
   EXPECT_EQ(read("err.txt"), "notepad: no editor found; set VISUAL or EDITOR\n");

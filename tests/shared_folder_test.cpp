@@ -153,8 +153,8 @@ TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
   // Each lives only as long as its run: a file rebuilt in its place would
   // be removed with it, by this run or by the next put run.
   std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
-                                    ".jgethexdump.txt.lock"};
-  if (on_windows()) names.push_back("JPUTHEXDUMP.TXT");
+                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock"};
+  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt"});
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     paste(expected_dump(name, "not hexnote's"));
@@ -218,6 +218,17 @@ TEST_F(SharedFolder, AFileSizeLimitIsAFailureThatLeavesNothing) {
   std::ifstream err(root_ / "err");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "hexnote: jputhexdump.txt: File too large\n");
   EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
+}
+
+TEST_F(SharedFolder, AFileOfTheUsersAtALocksNameIsLeftAlone) {
+  // hexnote's locks are empty; one with content is the user's own file.
+  write(".jputhexdump.txt.lock", "precious");
+  write("x.bin", "data");
+  expect_failure(run({"x.bin"}), ".jputhexdump.txt.lock: a file of this name, not hexnote's, stands where");
+  expect_failure(run({".jputhexdump.txt.lock"}), "this is the exchange file's lock");
+  EXPECT_EQ(read(".jputhexdump.txt.lock"), "precious");
+  EXPECT_EQ(listing(), (std::set<std::string>{".jputhexdump.txt.lock", "x.bin"}));
+  EXPECT_TRUE(editor_calls().empty());
 }
 
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
@@ -444,10 +455,13 @@ TEST_F(SharedFolder, AnEditorInTheRunsFolderIsNeverStarted) {
   write(planted, on_windows() ? "@echo off\r\n>>planted.txt echo ran\r\n" : "#!/bin/sh\necho ran >> planted.txt\n");
   fs::permissions(work_ / planted, fs::perms::all);
   write("x.bin", "data");
-  const Outcome outcome = run({"x.bin"});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
-  EXPECT_FALSE(exists("planted.txt"));
+  for (const bool careless_path : {false, true}) {
+    SCOPED_TRACE(careless_path ? "the run's folder on the search path" : "the search path as it should be");
+    const Outcome outcome = run({"x.bin"}, {.run_folder_on_path = careless_path});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
+    EXPECT_FALSE(exists("planted.txt"));
+  }
 }
 
 // The data lines of a dump text, without its marker lines.

@@ -20,12 +20,13 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   }
   // The exchange files and their locks are the runs' own: one rebuilt in
   // their place would be removed by the run that uses it.
+  const std::string here = in_current_folder(name);
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (same_name(name, exchange, kThisPlatform) || names_same_file(name, exchange)) {
+    if (same_name(here, exchange, kThisPlatform) || names_same_file(name, exchange)) {
       return Status::error(name, "refused: this is an exchange file of hexnote's");
     }
     const std::string lock = lock_name_of(exchange);
-    if (same_name(name, lock, kThisPlatform) || names_same_file(name, lock)) {
+    if (same_name(here, lock, kThisPlatform) || names_same_file(name, lock)) {
       return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
     }
   }

@@ -64,6 +64,10 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
     if (source.is_same_file_as(kPutExchangeFile)) {
       return Status::error(path, "this is the exchange file itself; copy it under another name first");
     }
+    // The run removes its lock at its end, whatever it holds.
+    if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
+      return Status::error(path, "this is the exchange file's lock; copy it under another name first");
+    }
     // The receiving side may tell case apart, and knows no short aliases.
     std::string carried(name);
     if (const std::string spelled = spelled_last_part(path); !spelled.empty()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run/editor.h"
+#include "run/files.h"
 
 extern char** environ;
 
@@ -44,6 +45,8 @@ std::string find_on_search_path(const std::string& name) {
     const std::string_view folder = folders.substr(start, end - start);
     start = end + 1;
     if (folder.empty() || folder.front() != '/') continue;
+    // An absolute entry may still be the current folder itself.
+    if (names_same_file(std::string(folder), ".")) continue;
     const std::string candidate = std::string(folder) + "/" + name;
     struct stat info;
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {

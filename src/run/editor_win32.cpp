@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "run/editor.h"
+#include "run/files.h"
+#include "run/wide_win32.h"
 
 namespace hexnote {
 namespace {
@@ -61,6 +63,8 @@ std::wstring find_on_search_path(const std::wstring& name) {
   if (extensions.empty()) extensions = {L".COM", L".EXE", L".BAT", L".CMD"};
   for (std::wstring folder : split(environment(L"PATH"))) {
     if (!is_absolute_folder(folder)) continue;
+    // An absolute entry may still be the current folder itself.
+    if (names_same_file(utf8_of_wide(folder), ".")) continue;
     if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
     for (const std::wstring& extension : extensions) {
       const std::wstring candidate = folder + name + extension;

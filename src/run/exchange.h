@@ -73,6 +73,10 @@ class ExchangeFile {
 // The lock file beside `exchange_name`: the same name, hidden, with ".lock".
 std::string lock_name_of(const std::string& exchange_name);
 
+// The reason a run gives when a file of its own stands at the lock's name.
+inline constexpr const char* kLockNameTaken =
+    "a file of this name, not hexnote's, stands where the exchange file's lock goes; move it away";
+
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
 

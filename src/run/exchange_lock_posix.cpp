@@ -73,6 +73,12 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
     struct stat named;
     const bool still_named = ::lstat(lock_name_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
                              named.st_ino == opened.st_ino;
+    // hexnote's locks are empty: a file with content is someone's own, and
+    // is neither taken over nor removed.
+    if (still_named && opened.st_size != 0) {
+      ::close(fd);
+      return Status::error(lock_name_, kLockNameTaken);
+    }
     if (still_named && opened.st_uid != ::geteuid()) {
       // Left by another user's run that has ended. That user could move it
       // away while this run held it, letting a second run in: it is made

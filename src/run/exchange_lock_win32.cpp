@@ -17,16 +17,30 @@ ExchangeLock::~ExchangeLock() {
 
 Status ExchangeLock::acquire(const std::string& exchange_name) {
   lock_name_ = lock_name_of(exchange_name);
+  const std::wstring path = native_path(lock_name_);
   // Hidden and temporary: it is no business of the user's, and lives only
   // as long as the run. A link at the name is opened itself, not followed.
-  const HANDLE handle =
-      CreateFileW(native_path(lock_name_).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
-                      FILE_FLAG_OPEN_REPARSE_POINT,
-                  nullptr);
+  const auto open_lock = [&path](DWORD disposition) {
+    return CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                           FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+  };
+  HANDLE handle = open_lock(CREATE_NEW);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    // A file is there already. Only a run that lost its power leaves a lock
+    // behind, and it is empty; a file with content is someone's own, which
+    // opening it to delete on close would remove.
+    WIN32_FILE_ATTRIBUTE_DATA existing;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &existing) &&
+        (existing.nFileSizeHigh != 0 || existing.nFileSizeLow != 0)) {
+      return Status::error(lock_name_, kLockNameTaken);
+    }
+    handle = open_lock(OPEN_EXISTING);
+  }
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const bool exists = GetFileAttributesW(native_path(lock_name_).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     // A lock file that is open, or deleted but still open, is another run's.
     if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && exists)) {
       return Status::error(exchange_name, another_run_reason(exchange_name));
