@@ -2,12 +2,15 @@
 // name is never written or read through, exchange files are private, one run
 // per exchange name, interrupted runs leave nothing behind, and a replaced
 // file keeps what the user set on it.
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +185,36 @@ TEST_F(SharedFolder, AFolderLinkOfAnotherUserIsNotFollowed) {
   EXPECT_EQ(own.status, 0) << own.err;
   std::ifstream new_keys(outside / "keys");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(new_keys), {}), "planted");
+}
+
+TEST_F(SharedFolder, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
+  if (on_windows()) GTEST_SKIP() << "wine shows POSIX links as plain folders";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs the superuser";
+  // Another user swaps a folder of the pasted name with a link of theirs,
+  // over and over, while the run checks and then writes.
+  const fs::path outside = root_ / "outside";
+  fs::create_directory(outside);
+  fs::create_directory(work_ / "sub");
+  fs::create_directory_symlink(outside, work_ / "subl");
+  ASSERT_EQ(lchown((work_ / "subl").c_str(), 65534, 65534), 0);
+  std::atomic<bool> swapping{true};
+  std::thread swapper([&] {
+    while (swapping) renameat2(AT_FDCWD, (work_ / "sub").c_str(), AT_FDCWD, (work_ / "subl").c_str(), RENAME_EXCHANGE);
+  });
+  paste(expected_dump("sub/pwned", "planted"));
+  int rebuilt = 0;
+  for (int i = 0; i < 40; ++i) {
+    const Outcome outcome = run({});
+    if (outcome.status == 0) ++rebuilt;
+  }
+  swapping = false;
+  swapper.join();
+  EXPECT_TRUE(fs::is_empty(outside)) << "a file was written through the link";
+  // Wherever the real folder is now, it holds the rebuilt file at most, and
+  // no temporary file.
+  const fs::path real = fs::is_symlink(work_ / "sub") ? work_ / "subl" : work_ / "sub";
+  for (const auto& entry : fs::directory_iterator(real)) EXPECT_EQ(entry.path().filename(), "pwned");
+  EXPECT_EQ(fs::exists(real / "pwned"), rebuilt > 0);
 }
 
 TEST_F(SharedFolder, ALockFileOfAnotherUserIsMadeAnew) {

@@ -90,13 +90,17 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 Status FileReplacement::begin(const std::string& target) {
   target_ = target;
-  // What may not be replaced names itself: the target, or a folder in it.
-  if (Status status = check_replaceable(target); !status.ok()) {
+  if (Status status = folder_.pin(target, path_); !status.ok()) {
     failure_ = status;
     return failure_;
   }
+  // What may not be replaced names itself: the target, or a folder in it.
+  if (Status status = check_replaceable(path_); !status.ok()) {
+    failure_ = status.what() == path_ ? Status::error(target_, status.reason()) : status;
+    return failure_;
+  }
   const DeferredInterrupts deferred;
-  if (Status status = file_.create_beside(target); !status.ok()) {
+  if (Status status = file_.create_beside(path_); !status.ok()) {
     // The folder is what the user must change, not the file.
     failure_ = Status::error(folder_named(target), status.reason() + " (cannot create a file in this folder)");
     return failure_;
@@ -114,15 +118,16 @@ Status FileReplacement::write(std::string_view bytes) {
 
 Status FileReplacement::commit() {
   if (!failure_.ok()) return failure_;
-  Status status = file_.take_permissions_of(target_);
+  Status status = file_.take_permissions_of(path_);
   if (status.ok()) status = file_.close(true);
   if (!status.ok()) return fail(status);
   // An interrupt waits until the new content is in place: on Windows the
   // replacement takes more than one step, and removing the new content in
   // between would leave neither the old nor the new file.
   const DeferredInterrupts deferred;
-  status = replace_file(temporary_, target_);
+  status = replace_file(temporary_, path_);
   if (!status.ok()) return fail(status);
+  if (status.is_warning()) status = Status::warning(target_, status.reason());
   temporary_.clear();
   removed_on_interrupt_.reset();
   return status;

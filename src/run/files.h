@@ -106,6 +106,26 @@ class OutputFile {
   std::size_t buffered_ = 0;
 };
 
+// The folder of a name, held open once it has been reached without passing
+// through another user's link, so that what follows happens in that folder
+// even when its name is changed meanwhile.
+class FolderPin {
+ public:
+  FolderPin() = default;
+  FolderPin(const FolderPin&) = delete;
+  FolderPin& operator=(const FolderPin&) = delete;
+  ~FolderPin();
+
+  // Reaches the folder of `name` part by part and gives in `pinned` a name
+  // of the same file that leads through the folder held (on POSIX systems
+  // with /proc; elsewhere `name` itself). Fails for a missing folder and
+  // for a folder part that is another user's link.
+  Status pin(const std::string& name, std::string& pinned);
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
 // New content for a file, written beside it and put in its place only when
 // complete: until commit() succeeds the file keeps its old content, and a
 // replacement dropped before that leaves nothing behind. The new content is
@@ -141,8 +161,10 @@ class FileReplacement {
   // and keeps it as the outcome of every later call.
   Status fail(const Status& status);
 
-  std::string target_;
-  std::string temporary_;  // the new content's name while it exists
+  std::string target_;      // as the user named it, for messages
+  std::string path_;        // the same, through the pinned folder
+  std::string temporary_;   // the new content's name while it exists
+  FolderPin folder_;
   OutputFile file_;
   Status failure_;
   std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;

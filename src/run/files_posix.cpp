@@ -148,6 +148,49 @@ Status OutputFile::take_permissions_of(const std::string& model) {
   return {};
 }
 
+FolderPin::~FolderPin() {
+  if (handle_ != -1) ::close(fd_of(handle_));
+}
+
+Status FolderPin::pin(const std::string& name, std::string& pinned) {
+  pinned = name;
+  const std::string_view folder = folder_of(name);
+  if (folder.empty()) return {};
+  // Part by part, so that no part is a link another user made: in a shared
+  // folder such a link, or one swapped in for a folder while the rebuild
+  // goes on, would lead the new file anywhere.
+  int fd = ::open(folder.front() == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return os_error(std::string(folder), errno);
+  for (std::size_t start = 0; start < folder.size();) {
+    const std::size_t end = folder.find('/', start);
+    const std::string part(folder.substr(start, end - start));
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string reached(folder.substr(0, end));
+    int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+      struct stat link;
+      if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+        if (link.st_uid != ::geteuid()) {
+          ::close(fd);
+          return Status::error(reached, "refused: a link to a folder that another user made");
+        }
+        // The user's own link is the user's choice.
+        next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      }
+    }
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return Status::error(reached, std::string(std::strerror(error)) + " (cannot create a file in this folder)");
+    fd = next;
+  }
+  handle_ = fd;
+  // The folder held, by a name that no rename elsewhere can change.
+  const std::string held = "/proc/self/fd/" + std::to_string(fd) + "/";
+  if (::access(held.c_str(), F_OK) == 0) pinned = held + name.substr(folder.size());
+  return {};
+}
+
 Status delete_file(const std::string& name) {
   if (::unlink(name.c_str()) == 0 || errno == ENOENT) return {};
   return os_error(name, errno);
@@ -171,15 +214,6 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
-  // A folder in the name that is another user's link could lead anywhere:
-  // in a shared folder anyone may have made it.
-  for (std::size_t slash = target.find('/', 1); slash != std::string::npos; slash = target.find('/', slash + 1)) {
-    const std::string folder = target.substr(0, slash);
-    struct stat part;
-    if (::lstat(folder.c_str(), &part) == 0 && S_ISLNK(part.st_mode) && part.st_uid != ::geteuid()) {
-      return Status::error(folder, "refused: a link to a folder that another user made");
-    }
-  }
   struct stat info;
   if (::lstat(target.c_str(), &info) != 0) {
     // A missing target is made anew; a missing folder shows when the new

@@ -202,6 +202,14 @@ Status OutputFile::take_permissions_of(const std::string&) {
   return {};
 }
 
+FolderPin::~FolderPin() = default;
+
+Status FolderPin::pin(const std::string& name, std::string& pinned) {
+  // Names stay as they are; check_replaceable refuses folder links.
+  pinned = name;
+  return {};
+}
+
 Status delete_file(const std::string& name) {
   if (DeleteFileW(native_path(name).c_str())) return {};
   const DWORD error = GetLastError();
