@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "dump/dump_format.h"
+#include "run/names.h"
 
 namespace hexnote {
 namespace {
