@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -197,18 +196,23 @@ TEST_F(SharedFolder, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
   fs::create_directory(work_ / "sub");
   fs::create_directory_symlink(outside, work_ / "subl");
   ASSERT_EQ(lchown((work_ / "subl").c_str(), 65534, 65534), 0);
-  std::atomic<bool> swapping{true};
-  std::thread swapper([&] {
-    while (swapping) renameat2(AT_FDCWD, (work_ / "sub").c_str(), AT_FDCWD, (work_ / "subl").c_str(), RENAME_EXCHANGE);
-  });
+  // A process of its own, doing nothing but the swap: a thread would hold
+  // locks that the runs' forks then wait for.
+  const std::string folder = (work_ / "sub").string();
+  const std::string link = (work_ / "subl").string();
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+  }
+  ASSERT_GT(swapper, 0);
   paste(expected_dump("sub/pwned", "planted"));
   int rebuilt = 0;
   for (int i = 0; i < 40; ++i) {
     const Outcome outcome = run({});
     if (outcome.status == 0) ++rebuilt;
   }
-  swapping = false;
-  swapper.join();
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
   EXPECT_TRUE(fs::is_empty(outside)) << "a file was written through the link";
   // Wherever the real folder is now, it holds the rebuilt file at most, and
   // no temporary file.
