@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace hexnote {
@@ -152,10 +153,31 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   }
 }
 
-TEST(WithLastPart, ReplacesOnlyThePartAfterTheLastSlash) {
-  EXPECT_EQ(with_last_part("REPORT~1.PDF", "report.pdf"), "report.pdf");
-  EXPECT_EQ(with_last_part("docs/REPORT.PDF", "report.pdf"), "docs/report.pdf");
-  EXPECT_EQ(with_last_part("a/b/", "c"), "a/b/c");
+TEST(Respelled, SpellsEachPartAsTheMatchingLeadingPartOfThePathGives) {
+  // A file system that knows these names, in their own spelling.
+  const std::map<std::string, std::string> stored = {
+      {"REPORT~1.PDF", "report.pdf"},  {"docs/REPORT.PDF", "report.pdf"}, {"docs", "Docs"},
+      {"C:\\x\\DOCS", "Docs"},       {"C:\\x\\DOCS/A.BIN", "a.bin"}, {"a/b", "B"}};
+  const auto spelling_of = [&](const std::string& path) {
+    const auto found = stored.find(path);
+    return found == stored.end() ? std::string() : found->second;
+  };
+  const struct {
+    const char* carried;
+    const char* path;
+    const char* expected;
+  } rows[] = {
+      {"REPORT~1.PDF", "REPORT~1.PDF", "report.pdf"},
+      {"docs/REPORT.PDF", "docs/REPORT.PDF", "Docs/report.pdf"},
+      {"DOCS/A.BIN", "C:\\x\\DOCS/A.BIN", "Docs/a.bin"},
+      {"a/b/", "a/b/", "a/B/"},
+      {"./x", "./x", "./x"},
+      {"unknown/name", "unknown/name", "unknown/name"},
+      {"y.bin", "C:/far/away/y.bin", "y.bin"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(respelled(row.carried, row.path, spelling_of), row.expected) << row.path;
+  }
 }
 
 TEST(Printable, EscapesWhatCouldDriveATerminalAndKeepsTheRest) {

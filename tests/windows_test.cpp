@@ -180,6 +180,10 @@ TEST_F(OnWindows, TheFileNamedIsTheFileDumped) {
 TEST_F(OnWindows, CarriesTheNameAsTheFileSystemSpellsIt) {
   write("report.pdf", "lower case");
   expect_put("REPORT.PDF", "report.pdf", "lower case");
+  // A folder the name carries is spelled as the folder holds it, too.
+  make_folder("Docs");
+  write("Docs/Inner File.txt", "inside");
+  expect_put("DOCS/INNER FILE.TXT", "Docs/Inner File.txt", "inside");
   expect_put(work_path_for_program() + "\\Report.Pdf", "report.pdf", "lower case");
   // wine makes short aliases up from a hash of the name (A_LO~4TE.DOC),
   // Windows numbers them (ALONGF~1.DOC) or has them turned off; the name

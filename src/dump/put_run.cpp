@@ -69,10 +69,7 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
       return Status::error(path, "this is the exchange file's lock; copy it under another name first");
     }
     // The receiving side may tell case apart, and knows no short aliases.
-    std::string carried(name);
-    if (const std::string spelled = spelled_last_part(path); !spelled.empty()) {
-      carried = with_last_part(carried, spelled);
-    }
+    const std::string carried = respelled(name, path, spelled_last_part);
     if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
       return Status::error(path, "refused: " + std::string(refusal));
     }

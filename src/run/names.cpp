@@ -1,6 +1,7 @@
 #include "run/names.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "run/unicode.h"
 
@@ -138,10 +139,32 @@ bool is_device_name(std::string_view part) {
   return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-std::string with_last_part(std::string_view name, std::string_view last_part) {
-  const std::size_t slash = name.rfind('/');
-  std::string result(slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1));
-  result += last_part;
+std::string respelled(std::string_view carried, std::string_view path,
+                      const std::function<std::string(const std::string&)>& spelling_of) {
+  // The parts from the last to the first, each spelled by the path as far
+  // as its matching part.
+  std::vector<std::string> parts;
+  std::string prefix(path);
+  bool path_left = true;
+  for (;;) {
+    const std::size_t slash = carried.rfind('/');
+    const std::string_view part = carried.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    const std::string spelled = !path_left || part.empty() || part == "." ? std::string() : spelling_of(prefix);
+    parts.push_back(spelled.empty() ? std::string(part) : spelled);
+    if (slash == std::string_view::npos) break;
+    carried = carried.substr(0, slash);
+    const std::size_t cut = prefix.find_last_of("/\\");
+    if (cut == std::string::npos) {
+      path_left = false;
+    } else {
+      prefix.resize(cut);
+    }
+  }
+  std::string result;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part != parts.rbegin()) result += '/';
+    result += *part;
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #define HEXNOTE_RUN_NAMES_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,12 @@ std::string refusal_of_other_spelling(const std::string& name);
 // any case, also with an extension, trailing blanks or dots.
 bool is_device_name(std::string_view part);
 
-// `name` with its last part (all after its last "/") replaced by `last_part`.
-std::string with_last_part(std::string_view name, std::string_view last_part);
+// `carried`, a name put mode carries for the argument `path`, with each of
+// its parts spelled as `spelling_of` gives the last part of the matching
+// leading part of `path` (empty: as it stands). Both end alike, so the parts
+// are matched from the end.
+std::string respelled(std::string_view carried, std::string_view path,
+                      const std::function<std::string(const std::string&)>& spelling_of);
 
 // `text` as a message may show it: control characters, the C1 controls and
 // bytes that are no UTF-8 become \xNN escapes, so that nothing in a name can
