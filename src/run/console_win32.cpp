@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run/console.h"
+#include "run/wide_win32.h"
 
 namespace hexnote {
 namespace {
@@ -15,22 +16,12 @@ bool is_console(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-std::wstring utf16_of(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  // Bytes that are no UTF-8 become replacement characters.
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
 }  // namespace
 
 void write_message_line(std::string_view line) {
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (is_console(error)) {
-    const std::wstring wide = utf16_of(line) + L"\r\n";
+    const std::wstring wide = wide_of_utf8(line) + L"\r\n";
     DWORD written = 0;
     WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;

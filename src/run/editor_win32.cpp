@@ -74,18 +74,16 @@ std::wstring find_on_search_path(const std::wstring& name) {
   return {};
 }
 
-std::wstring widened(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 std::string reason_of(DWORD error) { return "the editor could not be started (Windows error " + std::to_string(error) + ")"; }
 
 }  // namespace
 
 Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   const std::string editor = editor_of(command_line);
-  const std::wstring program = find_on_search_path(widened(editor));
+  const std::wstring program = find_on_search_path(wide_of_utf8(editor));
   if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
   std::wstring application = program;
-  std::wstring command = widened(command_line);
+  std::wstring command = wide_of_utf8(command_line);
   if (ends_with_insensitive(program, L".bat") || ends_with_insensitive(program, L".cmd")) {
     // A batch file runs in the system's own command processor, without the
     // AutoRun commands (/d); /s keeps the quoted path as it is.
