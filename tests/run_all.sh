@@ -25,10 +25,24 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
   WINEPREFIX="$(pwd)/build-win/wineprefix"
   WINEDEBUG=-all
   export WINEPREFIX WINEDEBUG
+  # Windows need a display: a virtual one unless a display is at hand.
+  if [ -z "${DISPLAY:-}" ]; then
+    if command -v Xvfb > /dev/null 2>&1; then
+      display_file=$(mktemp)
+      Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$display_file" > /dev/null 2>&1 &
+      xvfb_pid=$!
+      while [ ! -s "$display_file" ] && kill -0 "$xvfb_pid" 2> /dev/null; do sleep 0.1; done
+      DISPLAY=:$(cat "$display_file")
+      rm -f "$display_file"
+      export DISPLAY
+    else
+      missing "Xvfb" "the tests that need a display"
+    fi
+  fi
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
   wineserver -p 2> /dev/null || true
-  trap 'wineserver -k 2> /dev/null || true' EXIT
+  trap 'wineserver -k 2> /dev/null || true; [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true' EXIT
 else
   missing "MinGW g++ or wine" "the Windows tests"
 fi
