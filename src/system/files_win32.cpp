@@ -6,7 +6,7 @@
 #include <string>
 
 #include "system/files.h"
-#include "system/files_win32.h"
+#include "system/os_error.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -14,48 +14,6 @@ namespace hexnote {
 namespace {
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-std::string reason_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "Permission denied";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return "Permission denied (the file is in use by another program)";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
-    case ERROR_FILENAME_EXCED_RANGE:
-      return "File name too long";
-    case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
-      return "Invalid file name";
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "File exists";
-    default:
-      break;
-  }
-  wchar_t text[256];
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text / sizeof text[0], nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
-                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
-    --length;
-  }
-  if (length == 0) return "Windows error " + std::to_string(error);
-  return utf8_of_wide(std::wstring_view(text, length));
-}
-
-Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
-
-Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -94,8 +52,6 @@ bool identity_of_name(const std::string& name, Identity& identity) {
 
 const std::string_view kFolderSeparators = "/\\:";
 
-Status windows_error(const std::string& what, DWORD error) { return os_error(what, error); }
-
 std::string current_folder_name() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return ".";
@@ -127,7 +83,7 @@ Status InputFile::open(const std::string& name) {
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     status = Status::error(name, "not a regular file");
   } else if (!GetFileSizeEx(handle, &size)) {
-    status = last_error(name);
+    status = last_os_error(name);
   }
   if (!status.ok()) {
     CloseHandle(handle);
@@ -144,7 +100,7 @@ Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
     const std::size_t wanted = capacity - count;
     const DWORD chunk = wanted > 0x40000000 ? 0x40000000 : static_cast<DWORD>(wanted);
     DWORD got = 0;
-    if (!ReadFile(handle_of(handle_), buffer + count, chunk, &got, nullptr)) return last_error(name_);
+    if (!ReadFile(handle_of(handle_), buffer + count, chunk, &got, nullptr)) return last_os_error(name_);
     if (got == 0) break;
     count += got;
   }
@@ -180,7 +136,7 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
   while (count > 0) {
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD done = 0;
-    if (!WriteFile(handle_of(handle_), bytes, chunk, &done, nullptr)) return last_error(name_);
+    if (!WriteFile(handle_of(handle_), bytes, chunk, &done, nullptr)) return last_os_error(name_);
     if (done == 0) return os_error(name_, ERROR_DISK_FULL);
     bytes += done;
     count -= done;
@@ -190,8 +146,8 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
 
 Status OutputFile::close_handle(bool durable) {
   Status status;
-  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_error(name_);
-  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_error(name_);
+  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_os_error(name_);
+  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_os_error(name_);
   handle_ = -1;
   return status;
 }
@@ -230,7 +186,7 @@ Status remove_entry(const std::string& name) {
     if (!is_link) return Status::error(name, "Is a directory");
     // A link to a folder goes as a folder does; what it points to stays.
     if (RemoveDirectoryW(path.c_str())) return {};
-    return last_error(name);
+    return last_os_error(name);
   }
   // A file left read-only is still the run's own to remove.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -274,7 +230,7 @@ Status check_replaceable(const std::string& target) {
   }
   // Device names such as NUL or CON are there in every folder.
   const HANDLE handle = open_to_inspect(path);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(target);
+  if (handle == INVALID_HANDLE_VALUE) return last_os_error(target);
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) return Status::error(target, "not a regular file");
@@ -288,7 +244,7 @@ Status replace_file(const std::string& from, const std::string& target) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
-    return last_error(target);
+    return last_os_error(target);
   }
   // ReplaceFileW keeps what the user set on the file it replaces: its
   // attributes, security descriptor and alternate streams.
