@@ -23,7 +23,9 @@ Status write_line(OutputFile& out, std::string line) {
 Status write_exchange_file(InputFile& source, std::string_view name, ExchangeFile& exchange) {
   OutputFile out;
   if (Status status = exchange.create(out); !status.ok()) return status;
-  Status status = write_dump_text(source, name, out);
+  Status status;
+  if (const std::string_view start = put_exchange_file_start(name); !start.empty()) status = out.write(start);
+  if (status.ok()) status = write_dump_text(source, name, out);
   if (status.ok()) {
     status = out.close();
   } else {

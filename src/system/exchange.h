@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "system/files.h"
 #include "system/interrupt.h"
@@ -16,6 +17,12 @@ namespace hexnote {
 // Put mode writes the dump into this file, in the current directory.
 inline constexpr const char* kPutExchangeFile = "jputhexdump.txt";
 inline constexpr const char* kPutEditorCommand = "notepad jputhexdump.txt";
+
+// What put mode's exchange file starts with, before the dump of a file that
+// carries `name`: on Windows, for a name outside ASCII, the UTF-8 byte-order
+// mark, without which older Notepads show the name in the ANSI code page;
+// nothing for an ASCII name, and nothing on POSIX systems.
+std::string_view put_exchange_file_start(std::string_view name);
 
 // Get mode reads the pasted dump from this file, in the current directory.
 inline constexpr const char* kGetExchangeFile = "jgethexdump.txt";
