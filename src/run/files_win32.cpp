@@ -53,7 +53,48 @@ std::string reason_of(DWORD error) {
   return utf8_of_wide(std::wstring_view(text, length));
 }
 
-Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
+// Longest name of one folder entry, in UTF-16 units, on the file systems
+// Windows uses; a path as a whole may have 32,767.
+constexpr std::size_t kMaxPartLength = 255;
+constexpr std::size_t kMaxPathLength = 32767;
+
+// Whether `path`, a native_path(), is longer than a file system takes, as a
+// whole or in one of its parts.
+bool is_too_long(const std::wstring& path) {
+  if (path.size() > kMaxPathLength) return true;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(L'\\', start);
+    if (end == std::wstring::npos) end = path.size();
+    if (end - start > kMaxPartLength) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Whether a folder on the way to `path`, a native_path(), is a file: the
+// nearest part of it that exists is not a folder.
+bool leads_through_a_file(const std::wstring& path) {
+  // Past the "\\?\" that starts the path.
+  constexpr std::size_t kPrefix = 4;
+  for (std::size_t cut = path.rfind(L'\\'); cut != std::wstring::npos && cut > kPrefix;
+       cut = path.rfind(L'\\', cut - 1)) {
+    const DWORD attributes = GetFileAttributesW(path.substr(0, cut).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  return false;
+}
+
+Status os_error(const std::string& what, DWORD error) {
+  // Windows says a name is not found, or invalid, where a part of it is too
+  // long or a folder on the way is a file; the POSIX words tell these apart.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_DIRECTORY) {
+    const std::wstring path = native_path(what);
+    if (is_too_long(path)) return Status::error(what, reason_of(ERROR_FILENAME_EXCED_RANGE));
+    if (leads_through_a_file(path)) return Status::error(what, "Not a directory");
+  }
+  return Status::error(what, reason_of(error));
+}
 
 Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
 
@@ -244,6 +285,8 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
+  // Such a name is not found, and would be taken for a new file.
+  if (is_too_long(native_path(target))) return os_error(target, ERROR_FILENAME_EXCED_RANGE);
   // A folder in the name that is a link or a junction could lead anywhere:
   // in a shared folder anyone may have made it.
   for (std::size_t slash = target.find_first_of("/\\", 1); slash != std::string::npos;
