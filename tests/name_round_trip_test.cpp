@@ -18,8 +18,8 @@ class NameRoundTrip : public EndToEnd {
     SCOPED_TRACE(argument);
     const Outcome put = run({argument});
     ASSERT_EQ(put.status, 0) << put.err;
-    EXPECT_EQ(seen(), expected_dump(carried, bytes));
-    paste(seen());
+    EXPECT_EQ(seen(), expected_put_file(carried, bytes));
+    paste(copied());
     if (exists(carried)) fs::remove(work_ / carried);
     const Outcome get = run({});
     EXPECT_EQ(get.status, 0) << get.err;

@@ -1,5 +1,5 @@
 // The name rules, judged by the rules of both systems wherever the tests run.
-#include "run/names.h"
+#include "system/names.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@ class OnWindows : public EndToEnd {
                   const RunOptions& options = {}) {
     const Outcome outcome = run({argument}, options);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(seen(), expected_dump(carried, bytes));
+    EXPECT_EQ(seen(), expected_put_file(carried, bytes));
   }
 
   // Pastes `text` and expects the file `name` made or replaced as `bytes`,
@@ -119,7 +119,7 @@ TEST_F(OnWindows, NamesInAnyScriptArePutAndRebuilt) {
     SCOPED_TRACE(name);
     write("Документы/" + name, "dropped " + name);
     expect_put(path_for_program("Документы/" + name), name, "dropped " + name);
-    expect_get(seen(), name, "dropped " + name);
+    expect_get(copied(), name, "dropped " + name);
   }
   expect_get(expected_dump("Документы/日本.bin", "into the folder"), "Документы/日本.bin", "into the folder");
 }
