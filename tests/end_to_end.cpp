@@ -129,8 +129,14 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     }
+    // Signals as a user's shell leaves them: at their defaults and let
+    // through, whatever this test process set for itself, so that the
+    // program's own handling is what a test sees.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
