@@ -15,6 +15,50 @@ namespace {
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// Longest name of one folder entry, in UTF-16 units, on the file systems
+// Windows uses; a path as a whole may have 32,767.
+constexpr std::size_t kMaxPartLength = 255;
+constexpr std::size_t kMaxPathLength = 32767;
+
+// Whether `path`, a native_path(), is longer than a file system takes, as a
+// whole or in one of its parts.
+bool is_too_long(const std::wstring& path) {
+  if (path.size() > kMaxPathLength) return true;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(L'\\', start);
+    if (end == std::wstring::npos) end = path.size();
+    if (end - start > kMaxPartLength) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Whether a folder on the way to `path`, a native_path(), is a file: the
+// nearest part of it that exists is not a folder.
+bool leads_through_a_file(const std::wstring& path) {
+  // Past the "\\?\" that starts the path.
+  constexpr std::size_t kPrefix = 4;
+  for (std::size_t cut = path.rfind(L'\\'); cut != std::wstring::npos && cut > kPrefix;
+       cut = path.rfind(L'\\', cut - 1)) {
+    const DWORD attributes = GetFileAttributesW(path.substr(0, cut).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  return false;
+}
+
+// A failure of an operation on the file `name` for `error`. Windows says a
+// name is not found, or invalid, where a part of it is too long or a folder
+// on the way is a file; the POSIX words tell these apart.
+Status name_error(const std::string& name, DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_DIRECTORY) {
+    const std::wstring path = native_path(name);
+    if (is_too_long(path)) return os_error(name, ERROR_FILENAME_EXCED_RANGE);
+    if (leads_through_a_file(path)) return Status::error(name, "Not a directory", ErrorKind::kNotAFolder);
+  }
+  return os_error(name, error);
+}
+
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -76,7 +120,7 @@ Status InputFile::open(const std::string& name) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (is_directory(path)) return Status::error(name, "Is a directory");
-    return os_error(name, error);
+    return name_error(name, error);
   }
   Status status;
   LARGE_INTEGER size;
@@ -126,7 +170,7 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
     const DWORD error = GetLastError();
     name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
-    return os_error(name, error);
+    return name_error(name, error);
   }
   adopt(name, reinterpret_cast<std::intptr_t>(handle));
   return {};
@@ -200,6 +244,8 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
+  // Such a name is not found, and would be taken for a new file.
+  if (is_too_long(native_path(target))) return os_error(target, ERROR_FILENAME_EXCED_RANGE);
   // A folder in the name that is a link or a junction could lead anywhere:
   // in a shared folder anyone may have made it.
   for (std::size_t slash = target.find_first_of("/\\", 1); slash != std::string::npos;
@@ -244,7 +290,7 @@ Status replace_file(const std::string& from, const std::string& target) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
-    return last_os_error(target);
+    return name_error(target, GetLastError());
   }
   // ReplaceFileW keeps what the user set on the file it replaces: its
   // attributes, security descriptor and alternate streams.
