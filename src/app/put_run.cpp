@@ -61,6 +61,11 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
 Status put_run(const std::string& path, std::string_view name, Editor& editor) {
   ExchangeFile exchange(kPutExchangeFile);
   {
+    // A device opens as something else than a file, and differently for
+    // each device; the name rules say what it is.
+    if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
     InputFile source;
     if (Status status = source.open(path); !status.ok()) return status;
     if (source.is_same_file_as(kPutExchangeFile)) {
@@ -72,7 +77,7 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
     }
     // The receiving side may tell case apart, and knows no short aliases.
     const std::string carried = respelled(name, path, spelled_last_part);
-    if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
+    if (const std::string_view refusal = refusal_of_carried_name(carried, kThisPlatform); !refusal.empty()) {
       return Status::error(path, "refused: " + std::string(refusal));
     }
     // A name that get mode here would refuse could come back nowhere.

@@ -11,8 +11,8 @@
 
 namespace hexnote {
 
-// Writes the dump of the file `path`, carrying `name` with its last part as
-// the file system spells it, into the put exchange file, hands that to the
+// Writes the dump of the file `path`, carrying `name` with each part as the
+// file system spells it, into the put exchange file, hands that to the
 // editor and removes it once the editor is closed. Refuses a name no reader
 // could use. On a failure before the hand-off no editor starts and no file
 // is left.

@@ -1,9 +1,7 @@
 #include "app/usage.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "app/version.h"
+#include "system/os_error.h"
 
 namespace hexnote {
 namespace {
@@ -54,14 +52,14 @@ std::string version_line() { return "hexnote " + std::string(kVersion) + "\n"; }
 Status print_request(Request request, std::FILE* out) {
   const std::string text = request == Request::kVersion ? version_line() : usage_text();
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
-    return Status::error("standard output", std::strerror(errno));
+    return last_os_error("standard output");
   }
   return {};
 }
 
 Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
   if (argument_count < 2 || status.ok() || status.what() != argument_text ||
-      status.reason() != std::strerror(ENOENT)) {
+      status.cause() != ErrorKind::kNotFound) {
     return status;
   }
   return Status::error(status.what(), status.reason() + " (" + std::to_string(argument_count) +

@@ -20,9 +20,9 @@ class Editor {
   virtual Status hand_off_to_editor(const std::string& command_line) = 0;
 };
 
-// Starts the command line's program as the platform does: on POSIX systems
-// through /bin/sh, on Windows looked up along the command search path but
-// never in the current folder.
+// Starts the command line's program, looked up along the absolute folders of
+// the command search path but never in the current folder, with no command
+// processor in between (on Windows, a batch file runs in cmd.exe).
 class SystemEditor final : public Editor {
  public:
   Status hand_off_to_editor(const std::string& command_line) override;

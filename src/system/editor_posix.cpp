@@ -16,6 +16,7 @@
 
 #include "system/editor.h"
 #include "system/files.h"
+#include "system/os_error.h"
 
 extern char** environ;
 
@@ -82,10 +83,10 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   pid_t child = 0;
   const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
-  if (error != 0) return Status::error(editor, std::string("the editor could not be started: ") + std::strerror(error));
+  if (error != 0) return Status::error(editor, "the editor could not be started: " + os_reason(error));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return Status::error(editor, std::string("lost the editor: ") + std::strerror(errno));
+    if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
   }
   if (WIFSIGNALED(status)) {
     const int signal_number = WTERMSIG(status);

@@ -11,6 +11,7 @@
 
 #include "system/editor.h"
 #include "system/files.h"
+#include "system/os_error.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -74,7 +75,7 @@ std::wstring find_on_search_path(const std::wstring& name) {
   return {};
 }
 
-std::string reason_of(DWORD error) { return "the editor could not be started (Windows error " + std::to_string(error) + ")"; }
+std::string reason_of(DWORD error) { return "the editor could not be started: " + os_reason(error); }
 
 }  // namespace
 

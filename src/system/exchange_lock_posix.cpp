@@ -11,14 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "system/exchange.h"
+#include "system/os_error.h"
 
 namespace hexnote {
 namespace {
-
-Status os_error(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
 
 // Opens the lock file without following a link and without blocking on a
 // pipe; only reading is needed to lock it, so the file is never written.
@@ -48,8 +46,7 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       struct stat existing;
       // Nothing at the name: the folder is what refused the new file.
       if (::lstat(lock_name_.c_str(), &existing) != 0) {
-        return Status::error(folder_named(exchange_name),
-                             std::string(std::strerror(error)) + " (cannot create a file in this folder)");
+        return cannot_create_in_folder(folder_named(exchange_name), os_error(lock_name_, error));
       }
       if (error != ELOOP) return os_error(lock_name_, error);
       // A link stands at the name: removed itself, never followed.

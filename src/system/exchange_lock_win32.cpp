@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "system/exchange.h"
+#include "system/os_error.h"
 #include "system/files_win32.h"
 #include "system/wide_win32.h"
 
@@ -46,10 +47,9 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       return Status::error(exchange_name, another_run_reason(exchange_name));
     }
     if (!exists) {
-      const Status reason = windows_error(lock_name_, error);
-      return Status::error(folder_named(exchange_name), reason.reason() + " (cannot create a file in this folder)");
+      return cannot_create_in_folder(folder_named(exchange_name), os_error(lock_name_, error));
     }
-    return windows_error(lock_name_, error);
+    return os_error(lock_name_, error);
   }
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   return {};

@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <system_error>
+
+#include "system/os_error.h"
 
 namespace hexnote {
 std::string folder_named(const std::string& name) {
@@ -102,7 +103,7 @@ Status FileReplacement::begin(const std::string& target) {
   const DeferredInterrupts deferred;
   if (Status status = file_.create_beside(path_); !status.ok()) {
     // The folder is what the user must change, not the file.
-    failure_ = Status::error(folder_named(target), status.reason() + " (cannot create a file in this folder)");
+    failure_ = cannot_create_in_folder(folder_named(target), status);
     return failure_;
   }
   temporary_ = file_.name();

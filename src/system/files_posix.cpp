@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "system/files.h"
+#include "system/os_error.h"
 
 namespace hexnote {
 namespace {
 
-Status os_error(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -181,7 +181,7 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
     }
     const int error = errno;
     ::close(fd);
-    if (next < 0) return Status::error(reached, std::string(std::strerror(error)) + " (cannot create a file in this folder)");
+    if (next < 0) return cannot_create_in_folder(reached, os_error(reached, error));
     fd = next;
   }
   handle_ = fd;
@@ -239,12 +239,12 @@ Status replace_file(const std::string& from, const std::string& target) {
   // The new name is only durable once the folder that holds it is.
   const std::string folder(folder_of(target));
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::warning(target, std::string("in place, but its folder could not be synced: ") + std::strerror(errno));
+  if (fd < 0) return Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
   Status status;
   // Some file systems cannot sync a folder at all (EINVAL); they keep names
   // their own way.
   if (::fsync(fd) != 0 && errno != EINVAL) {
-    status = Status::warning(target, std::string("in place, but its folder could not be synced: ") + std::strerror(errno));
+    status = Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
   }
   ::close(fd);
   return status;

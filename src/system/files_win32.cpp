@@ -7,6 +7,7 @@
 
 #include "system/files.h"
 #include "system/files_win32.h"
+#include "system/os_error.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -15,47 +16,49 @@ namespace {
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::string reason_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "Permission denied";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return "Permission denied (the file is in use by another program)";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
-    case ERROR_FILENAME_EXCED_RANGE:
-      return "File name too long";
-    case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
-      return "Invalid file name";
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "File exists";
-    default:
-      break;
+// Longest name of one folder entry, in UTF-16 units, on the file systems
+// Windows uses; a path as a whole may have 32,767.
+constexpr std::size_t kMaxPartLength = 255;
+constexpr std::size_t kMaxPathLength = 32767;
+
+// Whether `path`, a native_path(), is longer than a file system takes, as a
+// whole or in one of its parts.
+bool is_too_long(const std::wstring& path) {
+  if (path.size() > kMaxPathLength) return true;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(L'\\', start);
+    if (end == std::wstring::npos) end = path.size();
+    if (end - start > kMaxPartLength) return true;
+    start = end + 1;
   }
-  wchar_t text[256];
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text / sizeof text[0], nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
-                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
-    --length;
-  }
-  if (length == 0) return "Windows error " + std::to_string(error);
-  return utf8_of_wide(std::wstring_view(text, length));
+  return false;
 }
 
-Status os_error(const std::string& what, DWORD error) { return Status::error(what, reason_of(error)); }
+// Whether a folder on the way to `path`, a native_path(), is a file: the
+// nearest part of it that exists is not a folder.
+bool leads_through_a_file(const std::wstring& path) {
+  // Past the "\\?\" that starts the path.
+  constexpr std::size_t kPrefix = 4;
+  for (std::size_t cut = path.rfind(L'\\'); cut != std::wstring::npos && cut > kPrefix;
+       cut = path.rfind(L'\\', cut - 1)) {
+    const DWORD attributes = GetFileAttributesW(path.substr(0, cut).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  return false;
+}
 
-Status last_error(const std::string& what) { return os_error(what, GetLastError()); }
+// A failure of an operation on the file `name` for `error`. Windows says a
+// name is not found, or invalid, where a part of it is too long or a folder
+// on the way is a file; the POSIX words tell these apart.
+Status name_error(const std::string& name, DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_DIRECTORY) {
+    const std::wstring path = native_path(name);
+    if (is_too_long(path)) return os_error(name, ERROR_FILENAME_EXCED_RANGE);
+    if (leads_through_a_file(path)) return Status::error(name, "Not a directory", ErrorKind::kNotAFolder);
+  }
+  return os_error(name, error);
+}
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -94,8 +97,6 @@ bool identity_of_name(const std::string& name, Identity& identity) {
 
 const std::string_view kFolderSeparators = "/\\:";
 
-Status windows_error(const std::string& what, DWORD error) { return os_error(what, error); }
-
 std::string current_folder_name() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return ".";
@@ -120,14 +121,14 @@ Status InputFile::open(const std::string& name) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (is_directory(path)) return Status::error(name, "Is a directory");
-    return os_error(name, error);
+    return name_error(name, error);
   }
   Status status;
   LARGE_INTEGER size;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     status = Status::error(name, "not a regular file");
   } else if (!GetFileSizeEx(handle, &size)) {
-    status = last_error(name);
+    status = last_os_error(name);
   }
   if (!status.ok()) {
     CloseHandle(handle);
@@ -144,7 +145,7 @@ Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
     const std::size_t wanted = capacity - count;
     const DWORD chunk = wanted > 0x40000000 ? 0x40000000 : static_cast<DWORD>(wanted);
     DWORD got = 0;
-    if (!ReadFile(handle_of(handle_), buffer + count, chunk, &got, nullptr)) return last_error(name_);
+    if (!ReadFile(handle_of(handle_), buffer + count, chunk, &got, nullptr)) return last_os_error(name_);
     if (got == 0) break;
     count += got;
   }
@@ -170,7 +171,7 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
     const DWORD error = GetLastError();
     name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
-    return os_error(name, error);
+    return name_error(name, error);
   }
   adopt(name, reinterpret_cast<std::intptr_t>(handle));
   return {};
@@ -180,7 +181,7 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
   while (count > 0) {
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD done = 0;
-    if (!WriteFile(handle_of(handle_), bytes, chunk, &done, nullptr)) return last_error(name_);
+    if (!WriteFile(handle_of(handle_), bytes, chunk, &done, nullptr)) return last_os_error(name_);
     if (done == 0) return os_error(name_, ERROR_DISK_FULL);
     bytes += done;
     count -= done;
@@ -190,8 +191,8 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
 
 Status OutputFile::close_handle(bool durable) {
   Status status;
-  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_error(name_);
-  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_error(name_);
+  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_os_error(name_);
+  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_os_error(name_);
   handle_ = -1;
   return status;
 }
@@ -230,7 +231,7 @@ Status remove_entry(const std::string& name) {
     if (!is_link) return Status::error(name, "Is a directory");
     // A link to a folder goes as a folder does; what it points to stays.
     if (RemoveDirectoryW(path.c_str())) return {};
-    return last_error(name);
+    return last_os_error(name);
   }
   // A file left read-only is still the run's own to remove.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -244,6 +245,8 @@ bool names_same_file(const std::string& a, const std::string& b) {
 }
 
 Status check_replaceable(const std::string& target) {
+  // Such a name is not found, and would be taken for a new file.
+  if (is_too_long(native_path(target))) return os_error(target, ERROR_FILENAME_EXCED_RANGE);
   // A folder in the name that is a link or a junction could lead anywhere:
   // in a shared folder anyone may have made it.
   for (std::size_t slash = target.find_first_of("/\\", 1); slash != std::string::npos;
@@ -274,7 +277,7 @@ Status check_replaceable(const std::string& target) {
   }
   // Device names such as NUL or CON are there in every folder.
   const HANDLE handle = open_to_inspect(path);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(target);
+  if (handle == INVALID_HANDLE_VALUE) return last_os_error(target);
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) return Status::error(target, "not a regular file");
@@ -288,7 +291,7 @@ Status replace_file(const std::string& from, const std::string& target) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
-    return last_error(target);
+    return name_error(target, GetLastError());
   }
   // ReplaceFileW keeps what the user set on the file it replaces: its
   // attributes, security descriptor and alternate streams.
@@ -313,5 +316,29 @@ Status replace_file(const std::string& from, const std::string& target) {
   return {};
 }
 
+std::wstring native_path(const std::string& name) {
+  std::wstring path = wide_of_utf8(name);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  // Names already in the "\\?\" or "\\.\" form are the user's own choice.
+  if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") || path.empty()) return path;
+  // The "\\?\" form turns off all of Windows' own resolving of a name, so
+  // the name is resolved first, as it would have been without the prefix.
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 }  // namespace hexnote

@@ -38,6 +38,23 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
   if (slot_ >= 0) slots[slot_].in_use.store(false, std::memory_order_release);
 }
 
+namespace {
+
+// How many DeferredInterrupts live: only the outermost holds back and lets
+// through, so that an inner one ending does not open the outer one's gap.
+// Only the run's thread defers, so a plain count does.
+int deferral_depth = 0;
+
+}  // namespace
+
+DeferredInterrupts::DeferredInterrupts() {
+  if (deferral_depth++ == 0) hold_back_interrupts();
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+  if (--deferral_depth == 0) let_interrupts_through();
+}
+
 void for_each_file_removed_on_interrupt(void (*remove)(const char* name)) {
   for (Slot& slot : slots) {
     if (slot.in_use.load(std::memory_order_acquire)) remove(slot.name);

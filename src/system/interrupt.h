@@ -12,7 +12,8 @@ namespace hexnote {
 
 // Registers the file `name` (relative to the current folder, as the file
 // layer takes names) for removal if the run is interrupted while this
-// lives. At most kMaxRemovedOnInterrupt files are registered at once.
+// lives. At most kMaxFiles files are registered at once; a further one, or
+// a name longer than any file system takes, is not registered.
 class RemovedOnInterrupt {
  public:
   static constexpr std::size_t kMaxFiles = 4;
@@ -28,7 +29,8 @@ class RemovedOnInterrupt {
 
 // Holds back interrupts while it lives, so that a file created and then
 // registered is never left between the two. An interrupt that comes
-// meanwhile takes effect when this ends.
+// meanwhile takes effect when the outermost of nested ones ends. For the
+// run's own thread only.
 class DeferredInterrupts {
  public:
   DeferredInterrupts();
@@ -46,6 +48,11 @@ void remove_files_on_interrupt();
 // Touches no memory that registration allocates, so it is safe in a signal
 // handler.
 void for_each_file_removed_on_interrupt(void (*remove)(const char* name));
+
+// The platform's side of DeferredInterrupts: holds interrupts back, and lets
+// them through again.
+void hold_back_interrupts();
+void let_interrupts_through();
 
 // The line an interrupted run ends with.
 inline constexpr char kInterruptedLine[] = "hexnote: interrupted\n";

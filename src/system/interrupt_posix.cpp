@@ -36,12 +36,12 @@ extern "C" void on_interrupt(int signal_number) {
 
 }  // namespace
 
-DeferredInterrupts::DeferredInterrupts() {
+void hold_back_interrupts() {
   const sigset_t set = interrupt_set();
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-DeferredInterrupts::~DeferredInterrupts() {
+void let_interrupts_through() {
   const sigset_t set = interrupt_set();
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }

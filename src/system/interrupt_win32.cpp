@@ -37,9 +37,9 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-DeferredInterrupts::DeferredInterrupts() { AcquireSRWLockExclusive(&deferral); }
+void hold_back_interrupts() { AcquireSRWLockExclusive(&deferral); }
 
-DeferredInterrupts::~DeferredInterrupts() { ReleaseSRWLockExclusive(&deferral); }
+void let_interrupts_through() { ReleaseSRWLockExclusive(&deferral); }
 
 void remove_files_on_interrupt() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 

@@ -12,6 +12,54 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 bool is_control(unsigned char byte) { return (byte >= 1 && byte < 0x20) || byte == 0x7F; }
 
+// Whether the well-formed UTF-8 sequence `sequence` (as utf8_sequence_length
+// measures it) is one of the C1 controls U+0080 to U+009F: C2 80 to C2 9F.
+bool is_c1_control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+// Whether `name` holds a C0 control, DEL or a C1 control. Bytes that start
+// no UTF-8 sequence are no controls here: on POSIX systems they may be
+// letters of another encoding.
+bool holds_control(std::string_view name) {
+  while (!name.empty()) {
+    const std::size_t length = utf8_sequence_length(name);
+    if (length == 0) {
+      name.remove_prefix(1);
+      continue;
+    }
+    if (is_control(static_cast<unsigned char>(name[0])) || is_c1_control(name.substr(0, length))) return true;
+    name.remove_prefix(length);
+  }
+  return false;
+}
+
+// Why Windows cannot hold `name` for a character in it that no Windows name
+// may have ("<", ">", """, "|", "?", "*"; the colon is a path's concern);
+// empty when there is none. These also act as wildcards in a folder search.
+std::string_view refusal_of_windows_characters(std::string_view name) {
+  const std::size_t at = name.find_first_of("<>\"|?*");
+  if (at == std::string_view::npos) return {};
+  switch (name[at]) {
+    case '<':
+      return "the name holds a \"<\", which a Windows name cannot hold";
+    case '>':
+      return "the name holds a \">\", which a Windows name cannot hold";
+    case '"':
+      return "the name holds a quotation mark, which a Windows name cannot hold";
+    case '|':
+      return "the name holds a \"|\", which a Windows name cannot hold";
+    case '*':
+      return "the name holds a \"*\", which a Windows name cannot hold";
+    default:
+      // Where a code page has no letter for a character, saving in it
+      // writes a question mark instead.
+      return "the name holds a \"?\", which a Windows name cannot hold; the editor probably saved the text "
+             "in a code page that lacks some of the name's letters: save it as UTF-8";
+  }
+}
+
 std::string_view last_part_of(std::string_view name) {
   std::size_t start = name.size();
   while (start > 0 && !is_separator(name[start - 1])) --start;
@@ -51,10 +99,25 @@ std::string_view carried_name(std::string_view argument_text, NameRules rules) {
   return name;
 }
 
-std::string_view refusal_of_carried_name(std::string_view name) {
+std::string_view refusal_of_carried_name(std::string_view name, NameRules rules) {
   if (name.empty()) return "the name to carry is empty";
   if (name.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
   if (name.find('\x1a') != std::string_view::npos) return "the name holds a byte 26 (Ctrl-Z)";
+  if (const std::string_view refusal = refusal_before_lookup(name, rules); !refusal.empty()) return refusal;
+  return {};
+}
+
+std::string_view refusal_before_lookup(std::string_view name, NameRules rules) {
+  if (rules == NameRules::kPosix) return {};
+  // A Windows name is UTF-16, which may hold a surrogate without its other
+  // half; no reader could take that back from a dump.
+  if (!is_utf8(name)) return "the name holds a lone surrogate, which UTF-8 cannot spell";
+  for (std::size_t start = 0; start < name.size();) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    if (is_device_name(name.substr(start, end - start))) return kDeviceNameRefusal;
+    start = end + 1;
+  }
   return {};
 }
 
@@ -76,10 +139,11 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
   if (name.empty()) return "the name is empty";
   if (name.size() > kLongestFileName) return "the name is too long";
   if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
-  for (const char c : name) {
-    if (is_control(static_cast<unsigned char>(c))) return "the name holds a control character";
-  }
+  if (holds_control(name)) return "the name holds a control character";
   if (const std::string_view refusal = refusal_of_path(name, rules); !refusal.empty()) return refusal;
+  if (rules == NameRules::kWindows) {
+    if (const std::string_view refusal = refusal_of_windows_characters(name); !refusal.empty()) return refusal;
+  }
   // A name of blanks and dots alone is lost or changed on Windows and easily
   // mistaken for "." or ".." in a listing.
   const std::string_view last = last_part_of(name);
@@ -91,7 +155,7 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
       std::size_t end = start;
       while (end < name.size() && !is_separator(name[end])) ++end;
       const std::string_view part = name.substr(start, end - start);
-      if (is_device_name(part)) return "a device name";
+      if (is_device_name(part)) return kDeviceNameRefusal;
       // Windows drops them, so that "a.txt." would replace a.txt.
       if (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')) {
         return "a part of the name ends in a dot or a blank, which Windows drops";
@@ -130,6 +194,8 @@ bool is_device_name(std::string_view part) {
     return equals_upper(base, "CON") || equals_upper(base, "PRN") || equals_upper(base, "AUX") ||
            equals_upper(base, "NUL");
   }
+  // The console's input and output.
+  if (equals_upper(base, "CONIN$") || equals_upper(base, "CONOUT$")) return true;
   if (base.size() < 4) return false;
   const std::string_view port = base.substr(0, 3);
   if (!equals_upper(port, "COM") && !equals_upper(port, "LPT")) return false;
@@ -182,9 +248,7 @@ std::string printable(std::string_view text) {
     }
     const auto lead = static_cast<unsigned char>(text[0]);
     const std::size_t length = utf8_sequence_length(text);
-    // U+0080 to U+009F are the C1 controls: C2 80 to C2 9F.
-    const bool c1_control = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
-    if (length == 0 || is_control(lead) || lead == 0 || c1_control) {
+    if (length == 0 || is_control(lead) || lead == 0 || is_c1_control(text.substr(0, length))) {
       for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
         append_escaped(static_cast<unsigned char>(text[i]), shown);
       }

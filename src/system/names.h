@@ -35,8 +35,17 @@ std::string_view bare_name(std::string_view argument_text);
 std::string_view carried_name(std::string_view argument_text, NameRules rules);
 
 // Why no reader could use `name` as the name of a dump: it is empty, holds
-// a line break or a byte 26 (Ctrl-Z). Empty when a dump may carry it.
-std::string_view refusal_of_carried_name(std::string_view name);
+// a line break or a byte 26 (Ctrl-Z), or refusal_before_lookup() refuses
+// it. Empty when a dump may carry it.
+std::string_view refusal_of_carried_name(std::string_view name, NameRules rules);
+
+// The reason the name rules give for a device name, in both modes.
+inline constexpr std::string_view kDeviceNameRefusal = "a device name";
+
+// Why put mode refuses `name` before it looks for the file: by Windows
+// rules, a part of it is a device name, or it is not UTF-8 (a lone
+// surrogate). Empty when it may look, and always by POSIX rules.
+std::string_view refusal_before_lookup(std::string_view name, NameRules rules);
 
 // Why `name` leads out of the current directory: it is absolute or rooted,
 // holds a ":" by Windows rules, or has a ".." part ("/" and "\" both
@@ -44,9 +53,10 @@ std::string_view refusal_of_carried_name(std::string_view name);
 std::string_view refusal_of_path(std::string_view name, NameRules rules);
 
 // Why get mode may not rebuild `name`: it is empty or too long, holds a NUL
-// or another control character, leads out of the current directory, its
-// last part is made only of blanks and dots, or, by Windows rules, a part of
-// it is a device name or ends in a dot or a blank. Empty when it may.
+// or another control character (C0, DEL or C1), leads out of the current
+// directory, its last part is made only of blanks and dots, or, by Windows
+// rules, it holds one of < > " | ? *, or a part of it is a device name or
+// ends in a dot or a blank. Empty when it may.
 std::string_view refusal_of_target_name(std::string_view name, NameRules rules);
 
 // The last part of `name` when its folder part is only "." parts (as in
@@ -58,15 +68,16 @@ std::string in_current_folder(std::string_view name);
 // POSIX rules, with ASCII letters in either case by Windows rules.
 bool same_name(std::string_view a, std::string_view b, NameRules rules);
 
-// Why, on Windows, the existing file `name` leads to goes by another name
-// than the one given beyond letter case (a short alias such as
-// REPORT~1.PDF); empty when it does not, when there is no such file, and on
-// POSIX systems.
+// Why, on Windows, a part of `name` (a folder on the way or the file
+// itself) goes by another name than the one given beyond letter case: a
+// short alias such as REPORT~1.PDF. Empty when none does, for the parts
+// that do not exist, and on POSIX systems.
 std::string refusal_of_other_spelling(const std::string& name);
 
 // Whether Windows takes the name part `part` for a device: CON, PRN, AUX,
-// NUL, COM0-COM9, LPT0-LPT9 and COM or LPT with a superscript 1, 2 or 3, in
-// any case, also with an extension, trailing blanks or dots.
+// NUL, CONIN$, CONOUT$, COM0-COM9, LPT0-LPT9 and COM or LPT with a
+// superscript 1, 2 or 3, in any case, also with an extension, trailing
+// blanks or dots.
 bool is_device_name(std::string_view part);
 
 // `carried`, a name put mode carries for the argument `path`, with each of

@@ -3,6 +3,7 @@
 
 #include "system/names.h"
 #include "system/unicode.h"
+#include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -33,18 +34,29 @@ std::string spelled_last_part(const std::string& name) {
 }
 
 std::string refusal_of_other_spelling(const std::string& name) {
-  const std::string spelled = spelled_last_part(name);
-  if (spelled.empty()) return {};
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::wstring given = wide_of_utf8(slash == std::string::npos ? name : name.substr(slash + 1));
-  const std::wstring found = wide_of_utf8(spelled);
-  // Letter case aside, the name must be the file's own: through a short
-  // alias a dump could replace a file of quite another name.
-  if (CompareStringOrdinal(given.c_str(), static_cast<int>(given.size()), found.c_str(),
-                           static_cast<int>(found.size()), TRUE) == CSTR_EQUAL) {
-    return {};
+  // Each part, folders included, must be the entry's own name, letter case
+  // aside: through a short alias a dump could replace a file of quite
+  // another name, or reach into a folder of another name.
+  for (std::size_t start = 0; start < name.size();) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    const std::string leading = name.substr(0, end);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string spelled = spelled_last_part(leading);
+    // Nothing of that name: neither it nor anything below it exists.
+    if (spelled.empty()) return {};
+    const std::wstring given = wide_of_utf8(part);
+    const std::wstring found = wide_of_utf8(spelled);
+    if (CompareStringOrdinal(given.c_str(), static_cast<int>(given.size()), found.c_str(),
+                             static_cast<int>(found.size()), TRUE) == CSTR_EQUAL) {
+      continue;
+    }
+    if (end == name.size()) return "another name (a short alias) of the existing file " + spelled;
+    return part + " is another name (a short alias) of the existing folder " + spelled;
   }
-  return "another name (a short alias) of the existing file " + spelled;
+  return {};
 }
 
 }  // namespace hexnote

@@ -8,14 +8,28 @@
 
 namespace hexnote {
 
+// What kind of cause a failure has, for code that must tell causes apart
+// without reading the reason's words.
+enum class ErrorKind {
+  kNone,          // success or a warning
+  kNotFound,      // no such file or folder
+  kExists,        // something already stands at the name
+  kNotAFolder,    // a part of the path is a file
+  kAccessDenied,  // permissions, a read-only file, a file in use
+  kNoSpace,       // the disk or the quota is full
+  kDevice,        // the name is a device, not a file
+  kInterrupted,   // a signal or Ctrl+C stopped the call
+  kOther,         // anything else, the reason's words say what
+};
+
 class [[nodiscard]] Status {
  public:
   // Success.
   Status() = default;
 
   // A failure of `what` (mostly a file name) for `reason`: nothing was done.
-  static Status error(std::string what, std::string reason) {
-    return Status(Kind::kError, std::move(what), std::move(reason));
+  static Status error(std::string what, std::string reason, ErrorKind cause = ErrorKind::kOther) {
+    return Status(Kind::kError, std::move(what), std::move(reason), cause);
   }
 
   // The work was done, but `what` needs the user's attention for `reason`.
@@ -30,13 +44,16 @@ class [[nodiscard]] Status {
   bool has_message() const { return kind_ != Kind::kSuccess; }
   const std::string& what() const { return what_; }
   const std::string& reason() const { return reason_; }
+  // The cause of a failure; kNone for success and warnings.
+  ErrorKind cause() const { return cause_; }
 
  private:
   enum class Kind { kSuccess, kWarning, kError };
-  Status(Kind kind, std::string what, std::string reason)
-      : kind_(kind), what_(std::move(what)), reason_(std::move(reason)) {}
+  Status(Kind kind, std::string what, std::string reason, ErrorKind cause = ErrorKind::kNone)
+      : kind_(kind), cause_(cause), what_(std::move(what)), reason_(std::move(reason)) {}
 
   Kind kind_ = Kind::kSuccess;
+  ErrorKind cause_ = ErrorKind::kNone;
   std::string what_;
   std::string reason_;
 };

@@ -25,13 +25,6 @@ std::string env_or(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-std::string read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string windows_spelling(const fs::path& path) {
@@ -129,8 +122,14 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     }
+    // Signals as a user's shell leaves them: at their defaults and let
+    // through, whatever this test process set for itself, so that the
+    // program's own handling is what a test sees.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
@@ -161,8 +160,8 @@ Outcome EndToEnd::finish(Started& started) {
   if (started.feeder.joinable()) started.feeder.join();
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  outcome.out = read_whole(root_ / "stdout");
-  outcome.err = read_whole(root_ / "stderr");
+  outcome.out = read_file(root_ / "stdout");
+  outcome.err = read_file(root_ / "stderr");
   return outcome;
 }
 
@@ -182,13 +181,9 @@ void EndToEnd::release_editor() {
 
 void EndToEnd::editor_exits_with(int status) { std::ofstream(state_ / "exit_status") << status << "\n"; }
 
-void EndToEnd::write(const std::string& name, std::string_view bytes) {
-  std::ofstream out(work_ / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << name;
-}
+void EndToEnd::write(const std::string& name, std::string_view bytes) { write_file(work_ / name, bytes); }
 
-std::string EndToEnd::read(const std::string& name) const { return read_whole(work_ / name); }
+std::string EndToEnd::read(const std::string& name) const { return read_file(work_ / name); }
 
 bool EndToEnd::exists(const std::string& name) const {
   std::error_code ignored;
@@ -210,13 +205,9 @@ std::set<std::string> EndToEnd::listing() const {
   return names;
 }
 
-void EndToEnd::paste(std::string_view text) {
-  std::ofstream(state_ / "paste", std::ios::binary) << text;
-}
+void EndToEnd::paste(std::string_view text) { write_file(state_ / "paste", text); }
 
-void EndToEnd::paste_later(std::string_view text) {
-  std::ofstream(state_ / "paste_later", std::ios::binary) << text;
-}
+void EndToEnd::paste_later(std::string_view text) { write_file(state_ / "paste_later", text); }
 
 void EndToEnd::wait_for_late_paste() const {
   for (int i = 0; i < 100 && !fs::exists(state_ / "pasted_later"); ++i) {
@@ -225,7 +216,7 @@ void EndToEnd::wait_for_late_paste() const {
   ASSERT_TRUE(fs::exists(state_ / "pasted_later"));
 }
 
-std::string EndToEnd::seen() const { return read_whole(state_ / "seen"); }
+std::string EndToEnd::seen() const { return read_file(state_ / "seen"); }
 
 std::string EndToEnd::copied() const {
   std::string text = seen();
@@ -234,14 +225,14 @@ std::string EndToEnd::copied() const {
 }
 
 std::string EndToEnd::seen_mode() const {
-  std::string mode = read_whole(state_ / "seen_mode");
+  std::string mode = read_file(state_ / "seen_mode");
   while (!mode.empty() && mode.back() == '\n') mode.pop_back();
   return mode;
 }
 
 std::vector<std::string> EndToEnd::editor_calls() const {
   std::vector<std::string> calls;
-  std::istringstream lines(read_whole(state_ / "calls"));
+  std::istringstream lines(read_file(state_ / "calls"));
   for (std::string line; std::getline(lines, line);) {
     // The Windows double's echo may leave a CR and blanks behind.
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
