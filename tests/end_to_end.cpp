@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +31,8 @@ std::string read_whole(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string windows_spelling(const fs::path& path) {
   std::string text = "Z:" + path.string();
@@ -126,8 +129,14 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     }
+    // Signals as a user's shell leaves them: at their defaults and let
+    // through, whatever this test process set for itself, so that the
+    // program's own handling is what a test sees.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
@@ -239,6 +248,12 @@ void EndToEnd::wait_for_late_paste() const {
 
 std::string EndToEnd::seen() const { return read_whole(state_ / "seen"); }
 
+std::string EndToEnd::copied() const {
+  std::string text = seen();
+  if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
+  return text;
+}
+
 std::string EndToEnd::seen_mode() const {
   std::string mode = read_whole(state_ / "seen_mode");
   while (!mode.empty() && mode.back() == '\n') mode.pop_back();
@@ -274,6 +289,11 @@ std::string expected_dump(std::string_view name, std::string_view bytes) {
     if (i % 16 == 15 || i + 1 == bytes.size()) text += "\r\n";
   }
   return text + "--End \"" + std::string(name) + "\"\r\n";
+}
+
+std::string expected_put_file(std::string_view name, std::string_view bytes) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return (on_windows() && !ascii ? std::string(kUtf8Mark) : std::string()) + expected_dump(name, bytes);
 }
 
 std::vector<std::string> error_lines(const Outcome& outcome) {

@@ -95,6 +95,9 @@ class EndToEnd : public ::testing::Test {
 
   // The exchange file as the editor double found it.
   std::string seen() const;
+  // What a user copies out of that file in the editor: all of it but a
+  // byte-order mark, which editors do not show.
+  std::string copied() const;
   // The arguments of each call of the editor double.
   std::vector<std::string> editor_calls() const;
   // The permission bits the exchange file had when the editor double met it
@@ -117,6 +120,11 @@ class EndToEnd : public ::testing::Test {
 // The dump text of `bytes` under `name`, built here from the format's rules
 // so that a fault in the program's writer cannot hide.
 std::string expected_dump(std::string_view name, std::string_view bytes);
+
+// The exchange file put mode writes for `bytes` under `name`: their dump, on
+// Windows after the UTF-8 byte-order mark when the name holds a character
+// outside ASCII.
+std::string expected_put_file(std::string_view name, std::string_view bytes);
 
 // Checks a failed run: exit status 1, nothing on stdout, and one line on
 // stderr starting with "hexnote: " and holding `phrase`.

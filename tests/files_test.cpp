@@ -1,5 +1,5 @@
 // The file layer against the real file system, in a fresh folder.
-#include "run/files.h"
+#include "system/files.h"
 
 #include <signal.h>
 #include <sys/resource.h>

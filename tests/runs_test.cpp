@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dump/get_run.h"
-#include "dump/put_run.h"
-#include "run/console.h"
+#include "app/get_run.h"
+#include "app/put_run.h"
+#include "system/console.h"
 #include "temp_folder.h"
 
 namespace hexnote {
