@@ -139,7 +139,7 @@ Status attributes_lost(const std::string& model, const std::vector<std::string>&
   std::string names;
   for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
   return Status::warning(model, std::string("rebuilt, but its extended attribute") + (lost.size() > 1 ? "s " : " ") +
-                                    names + " could not be kept (" + std::strerror(reason) + ")");
+                                    names + " could not be kept (" + os_reason(static_cast<OsErrorCode>(reason)) + ")");
 }
 
 }  // namespace

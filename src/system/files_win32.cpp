@@ -197,7 +197,7 @@ Status OutputFile::close_handle(bool durable) {
 }
 
 Status OutputFile::sync_handle() {
-  if (!FlushFileBuffers(handle_of(handle_))) return last_error(name_);
+  if (!FlushFileBuffers(handle_of(handle_))) return last_os_error(name_);
   return {};
 }
 
