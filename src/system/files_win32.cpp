@@ -6,6 +6,7 @@
 #include <string>
 
 #include "system/files.h"
+#include "system/files_win32.h"
 #include "system/os_error.h"
 #include "system/wide_win32.h"
 
@@ -373,6 +374,31 @@ Status replace_file(const std::string& from, const std::string& target, const st
                                        " while it is in use (a running program); the next run removes it");
   }
   return {};
+}
+
+std::wstring native_path(const std::string& name) {
+  std::wstring path = wide_of_utf8(name);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  // Names already in the "\\?\" or "\\.\" form are the user's own choice.
+  if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") || path.empty()) return path;
+  // The "\\?\" form turns off all of Windows' own resolving of a name, so
+  // the name is resolved first, as it would have been without the prefix.
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 }  // namespace hexnote

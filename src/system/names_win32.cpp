@@ -3,6 +3,7 @@
 
 #include "system/names.h"
 #include "system/unicode.h"
+#include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

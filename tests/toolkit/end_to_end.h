@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_io.h"
 #include "temp_folder.h"
 
 namespace hexnote::testing {
