@@ -110,8 +110,8 @@ close_notepad() {
   keys "$window" alt+F4
   poll '! kill -0 "$run_pid" 2> /dev/null || find_notepad_window Notepad > /dev/null' 50 || return 0
   question=$(find_notepad_window Notepad) &&
-    poll 'xdotool windowfocus --sync "$question" key n 2> /dev/null && sleep 0.2 &&
-          ! find_notepad_window Notepad > /dev/null' 20
+    poll '! find_notepad_window Notepad > /dev/null ||
+          { xdotool windowfocus --sync "$question" key n 2> /dev/null; false; }' 50
   true
 }
 
@@ -161,6 +161,12 @@ $(xxd "$root/clipboard" | head -5)"
   [ "$(ls -A "$work")" = "$1" ] || fail "left behind: $(ls -A "$work")"
 }
 
+# Clicks the window `$1` at `$2` from its left and `$3` from its foot.
+click_at_foot() {
+  height=$(xdotool getwindowgeometry --shell "$1" 2> /dev/null | sed -n 's/^HEIGHT=//p')
+  [ -n "$height" ] && xdotool mousemove --window "$1" "$2" $((height - $3)) click 1 2> /dev/null
+}
+
 # Saves Notepad's text through the Save As dialog in the encoding its list
 # reaches with the keys `$1` from the first entry, ANSI: Down is UTF-16,
 # Down Down UTF-16 big-endian, End UTF-8. The keyboard does not reach that
@@ -173,16 +179,17 @@ save_as() {
   # The full name, as the dialog may open in the folder it last saved in;
   # typed as input from the keyboard, which shifts where a character needs it.
   xdotool windowfocus --sync "$dialog" type "Z:$(pwd | tr / '\134')\\jgethexdump.txt" 2> /dev/null
-  height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
-  xdotool mousemove --window "$dialog" 235 $((height - 14)) click 1 2> /dev/null
+  click_at_foot "$dialog" 235 14
   sleep 0.2
   # shellcheck disable=SC2086  # one key a word
   keys "$dialog" $1 Return alt+s
-  # "File already exists. Do you want to replace it?", with Yes at hand:
-  # the question takes keys only once it has the input focus.
+  # "File already exists. Do you want to replace it?": Yes, the first of
+  # two buttons at the foot, clicked until the question goes. Early keys
+  # would be lost, or typed into the text once it has gone; a click there
+  # only moves the cursor.
   replace=$(poll 'find_notepad_window Error' 50) &&
-    poll 'xdotool windowfocus --sync "$replace" key Return 2> /dev/null && sleep 0.2 &&
-          ! find_notepad_window Error > /dev/null' 20
+    poll '! find_notepad_window Error > /dev/null ||
+          { click_at_foot "$replace" 80 21; sleep 0.2; false; }' 50
   # Back to Notepad itself, which then takes keys again.
   xdotool windowfocus "$window" 2> /dev/null
   true
