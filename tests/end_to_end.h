@@ -41,6 +41,7 @@ struct RunOptions {
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
   std::string locale_folder = "";  // where a locale not installed on the system is
+  std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
 };
 
 // A run started and not yet waited for.

@@ -317,8 +317,9 @@ TEST_F(GetMode, FailedWriteLeavesTheOldFileAndNoTemporary) {
 TEST_F(GetMode, FolderThatCannotBeWrittenIsNamed) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   make_folder("sub");
-  fs::permissions(work_ / "sub", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+  // r-x for everyone: the owner may not write there either.
+  fs::permissions(work_ / "sub", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   paste(expected_dump("sub/x.bin", "data"));
   expect_failure(run({}, {.as_other_user = true}), "hexnote: sub: Permission denied (cannot create a file in this folder)");
   EXPECT_EQ(listing(), std::set<std::string>{"sub/"});
