@@ -142,8 +142,9 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
     }
   } else {
     paste(console_copy);
-    expect_warning(run({}), "hexnote: " + name_read +
-                                ": rebuilt, but the text was damaged (line 1: a blank after the name; 2 more lines); "
+    // The blanks the name ends in show between its quotation marks.
+    expect_warning(run({}), "hexnote: \"" + name_read +
+                                "\": rebuilt, but the text was damaged (line 1: a blank after the name; 2 more lines); "
                                 "compare the file with its source");
     EXPECT_EQ(read(name_read), bytes_of({0, 0x1f, 0xff}) + std::string(13, '\0'));
     fs::remove(work_ / name_read);
@@ -165,7 +166,8 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
 }
 
 const char kWaitingLine[] =
-    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here";
+    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here "
+    "(Ctrl+C gives up)";
 
 
 TEST_F(GetMode, NothingPastedFailsAndWritesNothing) {

@@ -115,8 +115,9 @@ Status rebuild_from_exchange_file(bool& empty) {
 Status rebuild_after_editor(UserConsole& console) {
   bool empty = false;
   if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
-  const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
-                                              " is still empty: paste the dump into it, save it, then press Enter here");
+  const bool pressed = console.wait_for_enter(
+      std::string(kGetExchangeFile) +
+      " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
   if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
   if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
   return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");

@@ -22,22 +22,26 @@ Request help_or_version_request(const std::string& argument_text);
 // the README and the manual page are.
 std::string usage_text();
 
-// "hexnote X.Y.Z" and a line end.
-std::string version_line();
+// "hexnote X.Y.Z", the copyright line and the licence with where to read
+// it, each on a line of its own.
+std::string version_text();
 
 // Writes the usage or the version line for `request` to `out`; fails when
 // `out` does not take all of it.
 Status print_request(Request request, std::FILE* out);
 
-// `status`, with the reason of a failure to find the joined name of several
-// arguments telling that they were joined; any other status as it is.
+// `status`, with the reason of a failure to find the argument text as a
+// name telling that several arguments were joined, and for a name that
+// starts with "-" pointing to the help; any other status as it is.
 Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
 
 // From the platform's file (usage_posix.cpp, usage_win32.cpp):
 // a help word of this platform alone, or empty.
 std::string_view platform_help_word();
 // The last lines of the usage: the platform's editor and its documents.
-std::string_view platform_usage_notes();
+std::string platform_usage_notes();
+// Where the installed licence text may be read.
+std::string_view platform_licence_place();
 // Whether anything of the name `name` exists, a link not followed; false
 // also when that cannot be found out.
 bool name_exists(const std::string& name);
