@@ -48,6 +48,7 @@ else
 fi
 
 command -v groff > /dev/null 2>&1 || missing "groff" "the manual page test"
+command -v mandoc > /dev/null 2>&1 || missing "mandoc" "the manual page test"
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --no-tests=error)
