@@ -199,5 +199,20 @@ $top/hexnote.exe" ] || fail "$zip holds $listed"
     shown=$(cd "$work" && wine "$top/hexnote.exe" --version | tr -d '\r' | head -n 2)
     [ "$shown" = "$version_text" ] || fail "the zip's hexnote.exe --version: $shown"
   fi
-  echo "package_test: $zip holds hexnote.exe, README.txt and LICENSE.txt"
+  # What Explorer and the loader read from the program: its version
+  # information and its manifest.
+  windres=x86_64-w64-mingw32-windres
+  if ! command -v $windres > /dev/null 2>&1; then
+    missing "$windres is missing" "the check of hexnote.exe's resources"
+  else
+    resources=$(unzip -p "$zip" "$top/hexnote.exe" > "$work/hexnote.exe" && $windres -i "$work/hexnote.exe" -O rc)
+    for line in "VALUE \"ProductName\", \"hexnote\"" "VALUE \"ProductVersion\", \"$version\"" \
+                "VALUE \"LegalCopyright\", \"$(grep -m 1 '^Copyright ' LICENSE)\"" "VALUE \"FileDescription\", \"hexnote: " \
+                "longPathAware xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true<" \
+                "supportedOS Id=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\"" "requestedExecutionLevel level=\"\"asInvoker\"\""; do
+      echo "$resources" | grep -qF "$line" || fail "hexnote.exe's resources lack $line"
+    done
+    [ "$(echo "$resources" | grep -c 'supportedOS Id=')" = 5 ] || fail "hexnote.exe's manifest names other Windows versions"
+  fi
+  echo "package_test: $zip holds hexnote.exe, README.txt and LICENSE.txt; hexnote.exe has its version and manifest"
 fi
