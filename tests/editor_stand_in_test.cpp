@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "run/editor_posix.h"
-#include "run/install_paths.h"
+#include "system/editor_posix.h"
+#include "system/install_paths.h"
 #include "temp_folder.h"
 
 namespace hexnote {

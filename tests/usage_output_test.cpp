@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/start_up.h"
-#include "run/usage.h"
+#include "app/start_up.h"
+#include "app/usage.h"
 
 namespace hexnote {
 namespace {
@@ -64,12 +64,14 @@ TEST(UsageHints, AMissingNameLikeAnOptionPointsToTheHelp) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    const Status status = with_joined_arguments_hint(Status::error(row.text, missing), row.argument_count, row.text);
+    const Status status =
+        with_joined_arguments_hint(Status::error(row.text, missing, ErrorKind::kNotFound), row.argument_count, row.text);
     EXPECT_EQ(status.reason(), row.reason);
   }
   // Only a missing name: another failure, or another name, has its own cause.
   EXPECT_EQ(with_joined_arguments_hint(Status::error("-x", "Is a directory"), 1, "-x").reason(), "Is a directory");
-  EXPECT_EQ(with_joined_arguments_hint(Status::error("jputhexdump.txt", missing), 1, "-x").reason(), missing);
+  EXPECT_EQ(with_joined_arguments_hint(Status::error("jputhexdump.txt", missing, ErrorKind::kNotFound), 1, "-x").reason(),
+            missing);
 }
 
 }  // namespace
