@@ -7,6 +7,7 @@
 
 #include "system/exchange.h"
 #include "system/os_error.h"
+#include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

@@ -4,6 +4,7 @@
 #include "system/files.h"
 #include "system/names.h"
 #include "system/unicode.h"
+#include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

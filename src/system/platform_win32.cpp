@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

@@ -25,13 +25,6 @@ std::string env_or(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-std::string read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string windows_spelling(const fs::path& path) {
@@ -167,8 +160,8 @@ Outcome EndToEnd::finish(Started& started) {
   if (started.feeder.joinable()) started.feeder.join();
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  outcome.out = read_whole(root_ / "stdout");
-  outcome.err = read_whole(root_ / "stderr");
+  outcome.out = read_file(root_ / "stdout");
+  outcome.err = read_file(root_ / "stderr");
   return outcome;
 }
 
@@ -188,13 +181,9 @@ void EndToEnd::release_editor() {
 
 void EndToEnd::editor_exits_with(int status) { std::ofstream(state_ / "exit_status") << status << "\n"; }
 
-void EndToEnd::write(const std::string& name, std::string_view bytes) {
-  std::ofstream out(work_ / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << name;
-}
+void EndToEnd::write(const std::string& name, std::string_view bytes) { write_file(work_ / name, bytes); }
 
-std::string EndToEnd::read(const std::string& name) const { return read_whole(work_ / name); }
+std::string EndToEnd::read(const std::string& name) const { return read_file(work_ / name); }
 
 bool EndToEnd::exists(const std::string& name) const {
   std::error_code ignored;
@@ -216,13 +205,24 @@ std::set<std::string> EndToEnd::listing() const {
   return names;
 }
 
-void EndToEnd::paste(std::string_view text) {
-  std::ofstream(state_ / "paste", std::ios::binary) << text;
+bool EndToEnd::wait_for_rebuild(const Started& started) const {
+  const fs::path own_fds = "/proc/" + std::to_string(started.pid) + "/fd";
+  for (int i = 0; i < 20000; ++i) {
+    if (fs::exists(work_ / ".jgethexdump.txt.part")) return true;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(own_fds, error)) {
+      // An unnamed file shows as "<folder>/#<number> (deleted)".
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (target.starts_with((work_ / "#").string()) && target.ends_with(" (deleted)")) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
 }
 
-void EndToEnd::paste_later(std::string_view text) {
-  std::ofstream(state_ / "paste_later", std::ios::binary) << text;
-}
+void EndToEnd::paste(std::string_view text) { write_file(state_ / "paste", text); }
+
+void EndToEnd::paste_later(std::string_view text) { write_file(state_ / "paste_later", text); }
 
 void EndToEnd::wait_for_late_paste() const {
   for (int i = 0; i < 100 && !fs::exists(state_ / "pasted_later"); ++i) {
@@ -231,7 +231,7 @@ void EndToEnd::wait_for_late_paste() const {
   ASSERT_TRUE(fs::exists(state_ / "pasted_later"));
 }
 
-std::string EndToEnd::seen() const { return read_whole(state_ / "seen"); }
+std::string EndToEnd::seen() const { return read_file(state_ / "seen"); }
 
 std::string EndToEnd::copied() const {
   std::string text = seen();
@@ -240,14 +240,14 @@ std::string EndToEnd::copied() const {
 }
 
 std::string EndToEnd::seen_mode() const {
-  std::string mode = read_whole(state_ / "seen_mode");
+  std::string mode = read_file(state_ / "seen_mode");
   while (!mode.empty() && mode.back() == '\n') mode.pop_back();
   return mode;
 }
 
 std::vector<std::string> EndToEnd::editor_calls() const {
   std::vector<std::string> calls;
-  std::istringstream lines(read_whole(state_ / "calls"));
+  std::istringstream lines(read_file(state_ / "calls"));
   for (std::string line; std::getline(lines, line);) {
     // The Windows double's echo may leave a CR and blanks behind.
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
