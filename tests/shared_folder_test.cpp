@@ -154,14 +154,44 @@ TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
 TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
   // Each lives only as long as its run: a file rebuilt in its place would
   // be removed with it, by this run or by the next put run.
+  // In another folder, a run there would take it for its own.
+  make_folder("keep");
   std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
-                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock"};
-  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt"});
+                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock",
+                                    "keep/jgethexdump.txt", "keep/.jputhexdump.txt.lock"};
+  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt", "keep\\.JGETHEXDUMP.TXT.LOCK"});
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     paste(expected_dump(name, "not hexnote's"));
     expect_failure(run({}), name + ": refused: this is ");
-    EXPECT_TRUE(listing().empty());
+    EXPECT_EQ(listing(), std::set<std::string>{"keep/"});
+  }
+}
+
+TEST_F(SharedFolder, PutModeRefusesToCarryTheNamesGetModeRefuses) {
+  make_folder("keep");
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {
+      {"keep/jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/jputhexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"keep/.jputhexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    write(row.name, "someone's");
+    expect_failure(run({row.name}), std::string(row.name) + ": " + row.reason);
+    EXPECT_EQ(read(row.name), "someone's");
+    EXPECT_TRUE(editor_calls().empty());
+    fs::remove(work_ / row.name);
+  }
+  if (on_windows()) {
+    // Carried as the file system spells it.
+    write("keep/jgethexdump.txt", "someone's");
+    expect_failure(run({"keep\\JGETHEXDUMP.TXT"}), "keep\\JGETHEXDUMP.TXT: refused: this is an exchange file of hexnote's");
   }
 }
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "run/files.h"
 #include "run/interrupt.h"
+#include "run/names.h"
 #include "run/status.h"
 
 namespace hexnote {
@@ -79,6 +81,12 @@ inline constexpr const char* kLockNameTaken =
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
+
+// Why a dump may not carry `name`, by the rules of `rules`: its last part,
+// in whatever folder, is the name of an exchange file or of its lock, which
+// a run there takes for its own and removes. Empty when it may. Both modes
+// ask this, so that neither carries a name the other refuses.
+std::string_view refusal_of_own_name(std::string_view name, NameRules rules);
 
 }  // namespace hexnote
 
