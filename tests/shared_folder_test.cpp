@@ -137,6 +137,45 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
   }
 }
 
+TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
+  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
+  // A cleaner removes the lock file, or another program puts a file of its
+  // own there, while the editor is open; the editor may also have saved by
+  // putting a new file in the exchange file's place.
+  for (const bool put : {true, false}) {
+    for (const bool replaced : {false, true}) {
+      for (const bool saved_by_rename : {false, true}) {
+        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
+                     (saved_by_rename ? ", saved by a rename" : ""));
+        const std::string exchange = exchange_of(put);
+        const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+        write("x.bin", "first");
+        if (!put) paste(expected_dump("x.bin", "first run's"));
+        hold_editor();
+        Started first = start(args);
+        wait_until_editor_holds();
+        const std::string exchange_text = read(exchange);
+        if (saved_by_rename) {
+          write("saved.tmp", exchange_text);
+          fs::rename(work_ / "saved.tmp", work_ / exchange);
+        }
+        fs::remove(work_ / ("." + exchange + ".lock"));
+        if (replaced) write("." + exchange + ".lock", "");
+
+        expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
+        EXPECT_EQ(read(exchange), exchange_text);
+
+        release_editor();
+        const Outcome outcome = finish(first);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "paste");
+      }
+    }
+  }
+}
+
 TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   write("out.bin", "going out");
   hold_editor("jputhexdump.txt");

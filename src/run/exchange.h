@@ -40,6 +40,8 @@ class ExchangeLock {
  private:
   std::string lock_name_;
   std::intptr_t handle_ = -1;
+  // A second hold, where the platform needs one: see the platform files.
+  std::intptr_t folder_handle_ = -1;
   std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
