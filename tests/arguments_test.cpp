@@ -1,4 +1,4 @@
-#include "run/arguments.h"
+#include "app/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -26,10 +26,7 @@ class SharedFolder : public EndToEnd {
  protected:
   // A victim outside the run's folder that a planted link points to.
   std::string victim_path() const { return (root_ / "victim").string(); }
-  std::string victim() const {
-    std::ifstream in(victim_path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string victim() const { return read_file(victim_path()); }
 
   // Runs put mode on x.bin or get mode with a paste of x.bin; gives the
   // exchange name the mode uses.
@@ -245,14 +242,12 @@ TEST_F(SharedFolder, AFolderLinkOfAnotherUserIsNotFollowed) {
   ASSERT_EQ(lchown((work_ / "docs").c_str(), 65534, 65534), 0);
   paste(expected_dump("docs/keys", "planted"));
   expect_failure(run({}), "docs: refused: a link to a folder that another user made");
-  std::ifstream old_keys(outside / "keys");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_keys), {}), "old");
+  EXPECT_EQ(read_file(outside / "keys"), "old");
   // The user's own link is the user's choice.
   ASSERT_EQ(lchown((work_ / "docs").c_str(), 0, 0), 0);
   const Outcome own = run({});
   EXPECT_EQ(own.status, 0) << own.err;
-  std::ifstream new_keys(outside / "keys");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(new_keys), {}), "planted");
+  EXPECT_EQ(read_file(outside / "keys"), "planted");
 }
 
 TEST_F(SharedFolder, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
@@ -321,8 +316,7 @@ TEST_F(SharedFolder, AFileSizeLimitIsAFailureThatLeavesNothing) {
   const int status = system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream err(root_ / "err");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "hexnote: jputhexdump.txt: File too large\n");
+  EXPECT_EQ(read_file(root_ / "err"), "hexnote: jputhexdump.txt: File too large\n");
   EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
 }
 
@@ -578,8 +572,7 @@ std::string data_lines(const std::string& text) {
 
 TEST_F(SharedFolder, ASourceThatSaysItIsEmptyIsReadToItsEnd) {
   if (on_windows()) GTEST_SKIP() << "/proc is POSIX";
-  std::ifstream in("/proc/version", std::ios::binary);
-  const std::string content(std::istreambuf_iterator<char>(in), {});
+  const std::string content = read_file("/proc/version");
   ASSERT_FALSE(content.empty());
   const Outcome outcome = run({"/proc/version"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
