@@ -110,7 +110,9 @@ TEST_F(Files, ReplacementPutsTheNewContentInPlaceOnlyOnCommit) {
     ASSERT_TRUE(replacement.begin(path("x")).ok());
     ASSERT_TRUE(replacement.write(std::string(200000, 'n')).ok());
     EXPECT_EQ(read("x"), "old");
-    EXPECT_EQ(entries(), 2u);
+    // Unnamed while it is written: the file systems tests run on (ext4,
+    // tmpfs, btrfs, xfs) hold such files.
+    EXPECT_EQ(entries(), 1u);
   }
   EXPECT_EQ(read("x"), "old");
   EXPECT_EQ(entries(), 1u);

@@ -380,14 +380,7 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
   Started started = start({});
-  bool temporary_seen = false;
-  for (int i = 0; i < 20000 && !temporary_seen; ++i) {
-    for (const auto& entry : fs::directory_iterator(work_)) {
-      if (entry.path().filename().string().starts_with(".hexnote-")) temporary_seen = true;
-    }
-    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  ASSERT_TRUE(temporary_seen);
+  ASSERT_TRUE(wait_for_rebuild(started));
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";

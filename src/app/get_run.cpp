@@ -29,11 +29,17 @@ Status begin_target(const std::string& name, FileReplacement& target) {
     if (names_same_file(name, lock_name_of(exchange))) {
       return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
     }
+    const ScratchNames scratch = scratch_names_of(exchange);
+    for (const std::string& own : {scratch.partial, scratch.backup}) {
+      if (same_name(here, own, kThisPlatform)) {
+        return Status::error(name, "refused: this is a working file of hexnote's");
+      }
+    }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
     return Status::error(name, "refused: " + refusal);
   }
-  return target.begin(name);
+  return target.begin(name, scratch_names_of(kGetExchangeFile));
 }
 
 // A name that cannot be used may be one that damage to its Begin line made.
@@ -94,8 +100,9 @@ Status rebuild_from(InputFile& text) {
   const Status committed = target.commit();
   if (!committed.ok()) return committed;
   if (reader.damage().damaged()) {
-    return Status::warning(name, "rebuilt, but the text was damaged (" + reader.damage().summary() +
-                                     "); compare the file with its source");
+    const std::string damaged =
+        "rebuilt, but the text was damaged (" + reader.damage().summary() + "); compare the file with its source";
+    return Status::warning(name, committed.is_warning() ? damaged + "; and " + committed.reason() : damaged);
   }
   return committed;
 }

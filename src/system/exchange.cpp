@@ -22,6 +22,12 @@ std::string lock_name_of(const std::string& exchange_name) {
   return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".lock";
 }
 
+ScratchNames scratch_names_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  const std::string hidden = std::string(folder) + "." + exchange_name.substr(folder.size());
+  return {hidden + ".part", hidden + ".old"};
+}
+
 ExchangeFile::~ExchangeFile() {
   if (created_) {
     [[maybe_unused]] const Status removed = remove();
@@ -33,6 +39,9 @@ Status ExchangeFile::create(OutputFile& file) {
   // Under the lock, whatever stands at the name was left by a run that has
   // ended; it is never written or read through.
   if (Status status = remove_entry(name_); !status.ok()) return status;
+  const ScratchNames scratch = scratch_names_of(name_);
+  remove_leftover(scratch.partial);
+  remove_leftover(scratch.backup);
   bool name_taken = false;
   const DeferredInterrupts deferred;
   if (Status status = file.create_new(name_, &name_taken); !status.ok()) {

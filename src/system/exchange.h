@@ -63,7 +63,8 @@ class ExchangeFile {
   ~ExchangeFile();
 
   // Takes the lock, removes what an ended run left at the name (a file, a
-  // link itself, a special file), and creates the file new in `file`. Fails
+  // link itself, a special file) and at its scratch names (a file of this
+  // user's), and creates the file new in `file`. Fails
   // while another run holds the name, for a directory at the name, and when
   // the name is taken again before it is created.
   Status create(OutputFile& file);
@@ -82,6 +83,11 @@ class ExchangeFile {
 
 // The lock file beside `exchange_name`: the same name, hidden, with ".lock".
 std::string lock_name_of(const std::string& exchange_name);
+
+// The names beside `exchange_name` that a run holding its lock may use while
+// it replaces a file (hidden, with ".part" and ".old"); the next run that
+// holds the lock removes what a killed run left there.
+ScratchNames scratch_names_of(const std::string& exchange_name);
 
 // The reason a run gives when a file of its own stands at the lock's name.
 inline constexpr const char* kLockNameTaken =

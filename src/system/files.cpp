@@ -25,21 +25,35 @@ Status OutputFile::create_new(const std::string& name, bool* name_taken) {
   return status;
 }
 
-Status OutputFile::create_beside(const std::string& beside) {
-  // A name no other run picks at the same moment; a taken one is skipped.
-  // It is short (13 characters at most), so that it fits wherever a target's
-  // name of that length would.
+namespace {
+
+// A name in `folder` that no other run picks at the same moment; a taken
+// one is skipped. It is short (13 characters at most), so that it fits
+// wherever a target's name of that length would.
+std::string spare_name_in(const std::string& folder) {
   static std::uint64_t serial =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  ++serial;
+  return folder + ".hexnote-" + std::to_string(serial % 10000);
+}
+
+constexpr int kSpareNameAttempts = 100;
+
+}  // namespace
+
+Status OutputFile::create_beside(const std::string& beside) {
   const std::string folder(folder_of(beside));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    ++serial;
-    const std::string name = folder + ".hexnote-" + std::to_string(serial % 10000);
+  for (int attempt = 0; attempt < kSpareNameAttempts; ++attempt) {
     bool name_taken = false;
-    Status status = open_handle(name, true, name_taken);
+    Status status = open_handle(spare_name_in(folder), true, name_taken);
     if (!name_taken) return status;
   }
   return Status::error(beside, "no free name for a temporary file");
+}
+
+Status OutputFile::sync() {
+  if (Status status = flush(); !status.ok()) return status;
+  return sync_handle();
 }
 
 void OutputFile::adopt(const std::string& name, std::intptr_t handle) {
@@ -89,8 +103,9 @@ OutputFile::~OutputFile() { discard(); }
 
 FileReplacement::~FileReplacement() { abandon(); }
 
-Status FileReplacement::begin(const std::string& target) {
+Status FileReplacement::begin(const std::string& target, const ScratchNames& scratch) {
   target_ = target;
+  scratch_ = scratch;
   if (Status status = folder_.pin(target, path_); !status.ok()) {
     failure_ = status;
     return failure_;
@@ -101,12 +116,51 @@ Status FileReplacement::begin(const std::string& target) {
     return failure_;
   }
   const DeferredInterrupts deferred;
-  if (Status status = file_.create_beside(path_); !status.ok()) {
+  bool unsupported = false;
+  Status status = file_.create_unnamed(path_, unsupported);
+  if (unsupported) status = create_named();
+  if (!status.ok()) {
     // The folder is what the user must change, not the file.
     failure_ = cannot_create_in_folder(folder_named(target), status);
     return failure_;
   }
+  return {};
+}
+
+Status FileReplacement::create_named() {
+  // The scratch name first: the next run clears it should this one be
+  // killed. It may be taken by what this run must leave alone, or be on
+  // another file system than a target in a subfolder.
+  if (!scratch_.partial.empty() && same_file_system(scratch_.partial, path_)) {
+    bool name_taken = false;
+    if (file_.create_new(scratch_.partial, &name_taken).ok()) {
+      temporary_ = scratch_.partial;
+      removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+      return {};
+    }
+  }
+  if (Status status = file_.create_beside(path_); !status.ok()) return status;
   temporary_ = file_.name();
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+  return {};
+}
+
+Status FileReplacement::name_new_content() {
+  bool name_taken = false;
+  // A link across file systems fails; a name beside the target cannot.
+  if (!scratch_.partial.empty() && file_.link_as(scratch_.partial, name_taken).ok()) {
+    temporary_ = scratch_.partial;
+  } else {
+    const std::string folder(folder_of(path_));
+    Status status;
+    for (int attempt = 0; attempt < kSpareNameAttempts && temporary_.empty(); ++attempt) {
+      const std::string name = spare_name_in(folder);
+      status = file_.link_as(name, name_taken);
+      if (status.ok()) temporary_ = name;
+      if (!status.ok() && !name_taken) return status;
+    }
+    if (temporary_.empty()) return Status::error(target_, "no free name for a temporary file");
+  }
   removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
   return {};
 }
@@ -119,24 +173,34 @@ Status FileReplacement::write(std::string_view bytes) {
 
 Status FileReplacement::commit() {
   if (!failure_.ok()) return failure_;
-  Status status = file_.take_permissions_of(path_);
-  if (status.ok()) status = file_.close(true);
-  if (!status.ok()) return fail(status);
-  // An interrupt waits until the new content is in place: on Windows the
-  // replacement takes more than one step, and removing the new content in
-  // between would leave neither the old nor the new file.
+  const Status kept = file_.take_permissions_of(path_);
+  if (!kept.ok()) return fail(kept);
+  if (Status status = file_.sync(); !status.ok()) return fail(status);
+  // An interrupt waits until the new content is in place: a name given to
+  // it would stay otherwise, and on Windows the replacement takes more than
+  // one step, where removing the new content in between would leave
+  // neither the old nor the new file.
   const DeferredInterrupts deferred;
-  status = replace_file(temporary_, path_);
+  if (file_.is_unnamed()) {
+    if (Status status = name_new_content(); !status.ok()) return fail(status);
+  }
+  if (Status status = file_.close(); !status.ok()) return fail(status);
+  Status status = replace_file(temporary_, path_, scratch_.backup);
   if (!status.ok()) return fail(status);
-  if (status.is_warning()) status = Status::warning(target_, status.reason());
   temporary_.clear();
   removed_on_interrupt_.reset();
-  return status;
+  if (kept.is_warning() && status.is_warning()) {
+    return Status::warning(target_, kept.reason() + "; and " + status.reason());
+  }
+  if (kept.is_warning()) return Status::warning(target_, kept.reason());
+  if (status.is_warning()) return Status::warning(target_, status.reason());
+  return {};
 }
 
 void FileReplacement::abandon() {
-  if (temporary_.empty()) return;
+  // Unnamed new content goes with its handle.
   file_.discard();
+  if (temporary_.empty()) return;
   // Nothing better can be done about a temporary file that will not go; the
   // run reports the failure that led here.
   [[maybe_unused]] const Status removed = delete_file(temporary_);

@@ -69,6 +69,19 @@ class OutputFile {
   // `beside`.
   Status create_beside(const std::string& beside);
 
+  // Creates a new private file without a name in the folder of `beside`,
+  // where the file system can hold one (Linux); it is gone once closed
+  // unless link_as() named it. Sets `unsupported` where it cannot.
+  Status create_unnamed(const std::string& beside, bool& unsupported);
+
+  // Gives a file made by create_unnamed() the name `name`; fails when
+  // anything stands there, and then sets `name_taken`.
+  Status link_as(const std::string& name, bool& name_taken);
+
+  // Writes out the buffer and waits until the content is on the storage
+  // device; the file stays open.
+  Status sync();
+
   // Writes `bytes` after what was written before.
   Status write(std::string_view bytes);
 
@@ -80,13 +93,18 @@ class OutputFile {
   // about to be removed.
   void discard();
 
-  // Writes out the buffer, then gives the file the permissions (and, where
-  // the system lets it, the owner) that the existing file `model` has, or
-  // those of a new file when `model` does not exist. Writing comes first: a
-  // write would clear the set-user-ID and set-group-ID bits again.
+  // Writes out the buffer, then gives the file the permissions, access list
+  // and extended attributes (and, where the system lets it, the owner) that
+  // the existing file `model` has, or those a new file gets in the folder of
+  // `model` when it does not exist. Writing comes first: a write would clear
+  // the set-user-ID and set-group-ID bits again. What could not be carried
+  // over is a warning naming it; the file is then never more open than
+  // `model` was.
   Status take_permissions_of(const std::string& model);
 
   bool is_open() const { return handle_ != -1; }
+  // Whether the file is open and has no name yet.
+  bool is_unnamed() const { return is_open() && unnamed_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -99,9 +117,11 @@ class OutputFile {
   Status write_through(const char* bytes, std::size_t count);
   Status flush();
   Status close_handle(bool durable);
+  Status sync_handle();
 
   std::string name_;
   std::intptr_t handle_ = -1;
+  bool unnamed_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
 };
@@ -126,12 +146,21 @@ class FolderPin {
   std::intptr_t handle_ = -1;
 };
 
+// Names a run may use while it replaces a file, for the next run to clear
+// should this one be killed. Empty: names no other run knows.
+struct ScratchNames {
+  std::string partial;  // the new content while it is written
+  std::string backup;   // the replaced file for a moment (Windows)
+};
+
 // New content for a file, written beside it and put in its place only when
 // complete: until commit() succeeds the file keeps its old content, and a
 // replacement dropped before that leaves nothing behind. The new content is
-// private while it is written; in place it has the permissions of the file
-// it replaces, or a new file's default ones. A run interrupted meanwhile
-// removes it.
+// private while it is written, and where the file system allows it has no
+// name until it is complete, so that even a killed run leaves nothing; in
+// place it has the permissions, access list and extended attributes of the
+// file it replaces, or what a new file gets in its folder. A run
+// interrupted meanwhile removes it.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -139,10 +168,11 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();
 
-  // Starts the new content of `target`. Fails when an existing target is a
-  // directory, not a regular file, or read-only, or when nothing can be
-  // created in its folder.
-  Status begin(const std::string& target);
+  // Starts the new content of `target`; where it needs a name while it is
+  // written, `scratch.partial` when that folder is on the target's file
+  // system. Fails when an existing target is a directory, not a regular
+  // file, or read-only, or when nothing can be created in its folder.
+  Status begin(const std::string& target, const ScratchNames& scratch = {});
 
   bool has_begun() const { return file_.is_open(); }
 
@@ -151,10 +181,16 @@ class FileReplacement {
   Status write(std::string_view bytes);
 
   // Makes the new content durable, with the target's permissions, and puts
-  // it in the target's place, durably too.
+  // it in the target's place, durably too. What of the target's attributes
+  // could not be kept is a warning.
   Status commit();
 
  private:
+  // Creates the new content under a name, for a file system that cannot
+  // hold it unnamed.
+  Status create_named();
+  // Gives the unnamed new content a name beside the target.
+  Status name_new_content();
   // Removes the new content, leaving the target as it was.
   void abandon();
   // Abandons the new content; reports `status` as a failure of the target
@@ -164,6 +200,7 @@ class FileReplacement {
   std::string target_;      // as the user named it, for messages
   std::string path_;        // the same, through the pinned folder
   std::string temporary_;   // the new content's name while it exists
+  ScratchNames scratch_;
   FolderPin folder_;
   OutputFile file_;
   Status failure_;
@@ -172,6 +209,15 @@ class FileReplacement {
 
 // Removes the file `name`; one that is already gone counts as removed.
 Status delete_file(const std::string& name);
+
+// Removes what a killed run of this user's left at `name`: a regular file
+// (on POSIX systems, one this user owns). Anything else stays; so does a
+// file that will not go.
+void remove_leftover(const std::string& name);
+
+// Whether a file in the folder of `a` can be renamed to `b`'s folder: both
+// are on one file system.
+bool same_file_system(const std::string& a, const std::string& b);
 
 // Whether the existing files `a` and `b` are one file, whatever the spelling.
 bool names_same_file(const std::string& a, const std::string& b);
@@ -182,10 +228,12 @@ bool names_same_file(const std::string& a, const std::string& b);
 Status check_replaceable(const std::string& target);
 
 // Puts the file `from` in the place of `target`, replacing an existing one
-// in one step and keeping what the system keeps of it (its permissions; on
-// Windows its attributes, security and streams): `target` then has either
-// its old or its new content. The change of name is durable when it returns.
-Status replace_file(const std::string& from, const std::string& target);
+// in one step and keeping what the system keeps of it (on Windows its
+// attributes, security and streams): `target` then has either its old or
+// its new content. On Windows the old file goes by the name `backup` (if
+// not empty) on its way out; one that stays there (a running program) is a
+// warning. The change of name is durable when it returns.
+Status replace_file(const std::string& from, const std::string& target, const std::string& backup = {});
 
 // Removes whatever stands at `name` that is not a directory (a file, a link
 // itself, never its target, or a special file); fails for a directory. A

@@ -197,6 +197,22 @@ Status OutputFile::close_handle(bool durable) {
   return status;
 }
 
+Status OutputFile::sync_handle() {
+  if (!FlushFileBuffers(handle_of(handle_))) return last_os_error(name_);
+  return {};
+}
+
+Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) {
+  // Windows files always have a name.
+  unsupported = true;
+  return Status::error(beside, "Operation not supported");
+}
+
+Status OutputFile::link_as(const std::string& name, bool& name_taken) {
+  name_taken = false;
+  return Status::error(name, "Operation not supported");
+}
+
 Status OutputFile::take_permissions_of(const std::string&) {
   // ReplaceFileW carries the replaced file's attributes, security and
   // streams over, and a new file takes its folder's inherited security.
@@ -236,6 +252,29 @@ Status remove_entry(const std::string& name) {
   // A file left read-only is still the run's own to remove.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   return delete_file(name);
+}
+
+void remove_leftover(const std::string& name) {
+  const std::wstring path = native_path(name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
+  }
+  // A program still running from it keeps it; a later run removes it.
+  [[maybe_unused]] const Status removed = delete_file(name);
+}
+
+bool same_file_system(const std::string& a, const std::string& b) {
+  // A subfolder on another volume is reached through a mount point, which
+  // check_replaceable refuses; a missing one shows when a file is to be
+  // created in it.
+  for (const std::string* name : {&a, &b}) {
+    const std::string_view folder = folder_of(*name);
+    if (folder.empty()) continue;
+    if (!is_directory(native_path(std::string(folder)))) return false;
+  }
+  return true;
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
@@ -284,7 +323,7 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
-Status replace_file(const std::string& from, const std::string& target) {
+Status replace_file(const std::string& from, const std::string& target, const std::string& backup) {
   // Absolute names, which wine's ReplaceFileW also needs.
   const std::wstring source = native_path(from);
   const std::wstring path = native_path(target);
@@ -294,15 +333,31 @@ Status replace_file(const std::string& from, const std::string& target) {
     return name_error(target, GetLastError());
   }
   // ReplaceFileW keeps what the user set on the file it replaces: its
-  // attributes, security descriptor and alternate streams.
-  if (!ReplaceFileW(path.c_str(), source.c_str(), nullptr,
+  // attributes, security descriptor and alternate streams. Given no backup
+  // name, some implementations move the old file to a temporary name of
+  // their own, which a failure leaves behind; the backup is a name the
+  // next run clears.
+  const std::wstring old_name = backup.empty() ? std::wstring() : native_path(backup);
+  if (!old_name.empty()) {
+    DeleteFileW(old_name.c_str());
+  }
+  if (!ReplaceFileW(path.c_str(), source.c_str(), old_name.empty() ? nullptr : old_name.c_str(),
                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     const DWORD error = GetLastError();
-    // The old file is gone already and the new one not yet in its place:
-    // it must get there, or the run would lose both.
+    // The old file is out of the way already and the new one not yet in its
+    // place: it must get there, or the run would lose both.
     if ((error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
         MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      if (!old_name.empty()) DeleteFileW(old_name.c_str());
       return {};
+    }
+    // The old file goes back to its name if it had left it.
+    if (!old_name.empty() && GetFileAttributesW(old_name.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        MoveFileExW(old_name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+      } else {
+        DeleteFileW(old_name.c_str());
+      }
     }
     return os_error(target, error);
   }
@@ -312,6 +367,11 @@ Status replace_file(const std::string& from, const std::string& target) {
   const DWORD now = GetFileAttributesW(path.c_str());
   if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (attributes & kKept)) {
     SetFileAttributesW(path.c_str(), (now & ~kKept) | (attributes & kKept));
+  }
+  // A running program's file cannot be removed while it runs.
+  if (!old_name.empty() && !DeleteFileW(old_name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return Status::warning(target, "rebuilt, but the file it replaced stays as " + backup +
+                                       " while it is in use (a running program); the next run removes it");
   }
   return {};
 }

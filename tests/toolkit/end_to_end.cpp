@@ -205,6 +205,21 @@ std::set<std::string> EndToEnd::listing() const {
   return names;
 }
 
+bool EndToEnd::wait_for_rebuild(const Started& started) const {
+  const fs::path own_fds = "/proc/" + std::to_string(started.pid) + "/fd";
+  for (int i = 0; i < 20000; ++i) {
+    if (fs::exists(work_ / ".jgethexdump.txt.part")) return true;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(own_fds, error)) {
+      // An unnamed file shows as "<folder>/#<number> (deleted)".
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (target.starts_with((work_ / "#").string()) && target.ends_with(" (deleted)")) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
 void EndToEnd::paste(std::string_view text) { write_file(state_ / "paste", text); }
 
 void EndToEnd::paste_later(std::string_view text) { write_file(state_ / "paste_later", text); }

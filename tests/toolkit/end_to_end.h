@@ -89,6 +89,11 @@ class EndToEnd : public ::testing::Test {
   void paste_later(std::string_view text);
   // Waits until a paste_later has been saved.
   void wait_for_late_paste() const;
+  // Waits until the run `started` writes a rebuilt file's new content (an
+  // unnamed file it holds open, or the partial file beside the lock); false
+  // when it never does.
+  bool wait_for_rebuild(const Started& started) const;
+
   // The exchange file as the editor double found it.
   std::string seen() const;
   // What a user copies out of that file in the editor: all of it but a
