@@ -194,7 +194,7 @@ TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
   make_folder("keep");
   std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
                                     ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock",
-                                    "keep/jgethexdump.txt", "keep/.jputhexdump.txt.lock"};
+                                    "keep/jgethexdump.txt", "keep/.jputhexdump.txt.lock", "keep/.jgethexdump.txt.old"};
   if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt", "keep\\.JGETHEXDUMP.TXT.LOCK"});
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -215,6 +215,7 @@ TEST_F(SharedFolder, PutModeRefusesToCarryTheNamesGetModeRefuses) {
       {"keep/.jgethexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
       {"keep/.jputhexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
       {"jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.part", "refused: this is a working file of hexnote's"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

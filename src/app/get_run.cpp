@@ -29,12 +29,6 @@ Status begin_target(const std::string& name, FileReplacement& target) {
     if (names_same_file(name, lock_name_of(exchange))) {
       return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
     }
-    const ScratchNames scratch = scratch_names_of(exchange);
-    for (const std::string& own : {scratch.partial, scratch.backup}) {
-      if (same_name(here, own, kThisPlatform)) {
-        return Status::error(name, "refused: this is a working file of hexnote's");
-      }
-    }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
     return Status::error(name, "refused: " + refusal);

@@ -13,6 +13,10 @@ std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
     if (same_name(part, exchange, rules)) return "this is an exchange file of hexnote's";
     if (same_name(part, lock_name_of(exchange), rules)) return "this is the lock of an exchange file of hexnote's";
+    const ScratchNames scratch = scratch_names_of(exchange);
+    if (same_name(part, scratch.partial, rules) || same_name(part, scratch.backup, rules)) {
+      return "this is a working file of hexnote's";
+    }
   }
   return {};
 }

@@ -97,9 +97,10 @@ inline constexpr const char* kLockNameTaken =
 std::string another_run_reason(const std::string& exchange_name);
 
 // Why a dump may not carry `name`, by the rules of `rules`: its last part,
-// in whatever folder, is the name of an exchange file or of its lock, which
-// a run there takes for its own and removes. Empty when it may. Both modes
-// ask this, so that neither carries a name the other refuses.
+// in whatever folder, is the name of an exchange file, of its lock or of
+// its scratch files, which a run there takes for its own and removes.
+// Empty when it may. Both modes ask this, so that neither carries a name the
+// other refuses.
 std::string_view refusal_of_own_name(std::string_view name, NameRules rules);
 
 }  // namespace hexnote
