@@ -60,11 +60,6 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules);
 // ends in a dot or a blank. Empty when it may.
 std::string_view refusal_of_target_name(std::string_view name, NameRules rules);
 
-// The last part of `name` when its folder part is only "." parts (as in
-// "./x" or "././x"), that is, when it names a file in the current folder;
-// empty for a name in another folder.
-std::string in_current_folder(std::string_view name);
-
 // Whether `a` and `b` name the same file in one folder: byte for byte by
 // POSIX rules, with ASCII letters in either case by Windows rules.
 bool same_name(std::string_view a, std::string_view b, NameRules rules);
