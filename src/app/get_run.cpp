@@ -19,21 +19,15 @@ Status begin_target(const std::string& name, FileReplacement& target) {
     return Status::error(name.empty() ? kGetExchangeFile : name, "refused: " + std::string(refusal));
   }
   // The exchange files and their locks are the runs' own: one rebuilt in
-  // their place would be removed by the run that uses it.
-  const std::string here = in_current_folder(name);
+  // their place would be removed by the next run there.
+  if (const std::string_view refusal = refusal_of_own_name(name, kThisPlatform); !refusal.empty()) {
+    return Status::error(name, "refused: " + std::string(refusal));
+  }
+  // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (same_name(here, exchange, kThisPlatform) || names_same_file(name, exchange)) {
-      return Status::error(name, "refused: this is an exchange file of hexnote's");
-    }
-    const std::string lock = lock_name_of(exchange);
-    if (same_name(here, lock, kThisPlatform) || names_same_file(name, lock)) {
+    if (names_same_file(name, exchange)) return Status::error(name, "refused: this is an exchange file of hexnote's");
+    if (names_same_file(name, lock_name_of(exchange))) {
       return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
-    }
-    const ScratchNames scratch = scratch_names_of(exchange);
-    for (const std::string& own : {scratch.partial, scratch.backup}) {
-      if (same_name(here, own, kThisPlatform)) {
-        return Status::error(name, "refused: this is a working file of hexnote's");
-      }
     }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {

@@ -80,6 +80,9 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
     if (const std::string_view refusal = refusal_of_carried_name(carried, kThisPlatform); !refusal.empty()) {
       return Status::error(path, "refused: " + std::string(refusal));
     }
+    if (const std::string_view refusal = refusal_of_own_name(carried, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
     // A name that get mode here would refuse could come back nowhere.
     if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
       return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));

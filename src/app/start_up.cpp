@@ -44,10 +44,11 @@ int end_run(const Status& status) {
   return status.is_warning() ? 2 : 1;
 }
 
-int start_up(int argc, const char* const* argv) {
+int start_up(int argc, const char* const* argv, const Status& arguments_refused) {
   remove_files_on_interrupt();
   // Before any file is opened, which could take the place of a closed input.
   StandardConsole console;
+  if (!arguments_refused.ok()) return end_run(arguments_refused);
   const std::string text = argument_text(argc, argv);
   if (const Request request = help_or_version_request(text); request != Request::kRun) {
     return end_run(print_request(request, stdout));

@@ -26,8 +26,9 @@ std::string message_line(const Status& status);
 int end_run(const Status& status);
 
 // The whole program: the usage or the version when asked for, else one
-// run; gives its exit status.
-int start_up(int argc, const char* const* argv);
+// run; gives its exit status. A failure in `arguments_refused` (what the
+// start-up could not make of the command line) is reported instead.
+int start_up(int argc, const char* const* argv, const Status& arguments_refused = Status());
 
 }  // namespace hexnote
 

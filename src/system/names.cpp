@@ -166,16 +166,6 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
   return {};
 }
 
-std::string in_current_folder(std::string_view name) {
-  for (;;) {
-    const std::size_t separator = name.find_first_of("/\\");
-    if (separator == std::string_view::npos) return std::string(name);
-    const std::string_view part = name.substr(0, separator);
-    if (!part.empty() && part != ".") return {};
-    name.remove_prefix(separator + 1);
-  }
-}
-
 bool same_name(std::string_view a, std::string_view b, NameRules rules) {
   if (rules == NameRules::kPosix) return a == b;
   if (a.size() != b.size()) return false;
