@@ -101,10 +101,11 @@ Status rebuild_from(InputFile& text) {
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
-// `empty`.
+// `empty`. The file is opened by its name again: an editor may have saved
+// by putting a new file in the old one's place.
 Status rebuild_from_exchange_file(bool& empty) {
   InputFile text;
-  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
+  if (Status status = text.open_own(kGetExchangeFile); !status.ok()) return status;
   empty = text.size() == 0;
   if (empty) return {};
   return rebuild_from(text);
