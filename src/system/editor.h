@@ -1,0 +1,49 @@
+// Handing an exchange file to the user's editor.
+#ifndef HEXNOTE_SYSTEM_EDITOR_H_
+#define HEXNOTE_SYSTEM_EDITOR_H_
+
+#include <chrono>
+#include <string>
+
+#include "system/status.h"
+#include "system/window.h"
+
+namespace hexnote {
+
+// The user at the editor. Abstract so that a run can be tested without one.
+class Editor {
+ public:
+  virtual ~Editor() = default;
+
+  // Runs `command_line` and returns once the user has closed the editor, or
+  // the window it left showing the command line's file; `how` tells which,
+  // or that it returned at once and left none. Fails, naming the editor,
+  // when it cannot be found or started, and on POSIX systems when it ends
+  // with a non-zero status or by a signal, the way an editor says "abandon
+  // this".
+  virtual Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) = 0;
+};
+
+// Starts the command line's program, looked up along the absolute folders of
+// the command search path but never in the current folder, with no command
+// processor in between (on Windows, a batch file runs in cmd.exe).
+class SystemEditor final : public Editor {
+ public:
+  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override;
+};
+
+// The program a command line starts: its first word.
+std::string editor_of(const std::string& command_line);
+
+// The file a command line hands the editor: what follows the first word.
+std::string file_of(const std::string& command_line);
+
+// How the hand-off of `command_line` ended, once its editor has returned
+// after `ran_for`: where windows can be seen, after following those that
+// show its file (see follow_editor_windows).
+EditorReturn after_editor_returned(const std::string& command_line, std::chrono::steady_clock::duration ran_for,
+                                   bool window_seen_while_running);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_SYSTEM_EDITOR_H_
