@@ -306,6 +306,28 @@ TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
   EXPECT_TRUE(editor_calls().empty());
 }
 
+TEST_F(OnWindows, PutRefusesANameUtf8CannotSpell) {
+  if (!fs::exists(utf16_launcher())) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+      FAIL() << utf16_launcher() << " is missing";
+    }
+    GTEST_SKIP() << utf16_launcher() << " is missing";
+  }
+  RunOptions launched;
+  launched.through_utf16_launcher = true;
+  // A UTF-16 surrogate without its other half, as NTFS names may hold; the
+  // check comes before the file is looked for.
+  for (const char* name : {"lone\\ud800.bin", "lone\\udc00.bin", "sub/\\udbff"}) {
+    SCOPED_TRACE(name);
+    expect_failure(run({name}, launched), "refused: the name holds a lone surrogate, which UTF-8 cannot spell");
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_TRUE(listing().empty());
+  }
+  // A pair is one character, and travels.
+  write("\xf0\x9f\x98\x80.bin", "smile");
+  expect_put("\\ud83d\\ude00.bin", "\xf0\x9f\x98\x80.bin", "smile", launched);
+}
+
 TEST_F(OnWindows, LongPathsWorkInBothModes) {
   const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
   make_folders(deep);

@@ -39,6 +39,10 @@ std::string windows_spelling(const fs::path& path) {
 
 bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
 
+std::string utf16_launcher() {
+  return (fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "utf16_launcher.exe").string();
+}
+
 std::string random_bytes(std::size_t count, unsigned seed) {
   std::mt19937 generator(seed);
   std::string bytes(count, '\0');
@@ -80,6 +84,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   }
   if (on_windows()) {
     command.push_back("wine");
+    if (options.through_utf16_launcher) command.push_back(utf16_launcher());
     command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));
   } else {
     command.push_back(binary);

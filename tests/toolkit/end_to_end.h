@@ -45,6 +45,9 @@ struct RunOptions {
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
   std::string locale_folder = "";  // where a locale not installed on the system is
+  // Under wine, hexnote.exe is started by the utf16_launcher beside it, which
+  // makes each "\uXXXX" in an argument that UTF-16 unit.
+  bool through_utf16_launcher = false;
 };
 
 // A run started and not yet waited for.
@@ -55,6 +58,9 @@ struct Started {
 };
 
 bool on_windows();
+
+// The utf16_launcher.exe built beside the hexnote.exe under test.
+std::string utf16_launcher();
 
 // Random bytes, the same for the same seed.
 std::string random_bytes(std::size_t count, unsigned seed);
