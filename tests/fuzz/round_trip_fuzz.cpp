@@ -1,5 +1,8 @@
-// Arbitrary bytes under an arbitrary name, written as dump text and read
-// back as the get run reads it, give exactly those bytes and that name.
+// Arbitrary bytes under an arbitrary name, written as dump text, saved as
+// an editor may save it (as it is, or a UTF-8 name in UTF-8 with a
+// byte-order mark or in UTF-16 of either byte order), and read back as the
+// get run reads it, give exactly those bytes and that name.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +11,26 @@
 
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "run/unicode.h"
+
+namespace {
+
+std::string utf16_bytes(std::u16string_view units, bool little_endian) {
+  std::string bytes;
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t piece_size = 1 + data[0] % 97;
+  const unsigned saved_as = data[0] / 97;  // 0 to 2
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t name_length = data[1] < rest.size() ? data[1] : rest.size();
   const std::string_view name = rest.substr(0, name_length);
@@ -19,7 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A line end or Ctrl-Z cannot stand in a name that is to come back whole.
   if (name.find_first_of("\n\x1a") != std::string_view::npos) return 0;
 
-  const std::string text = hexnote::dump_text(name, bytes);
+  std::string text = hexnote::dump_text(name, bytes);
+  if (hexnote::is_utf8(name)) {
+    if (saved_as == 1) text = "\xEF\xBB\xBF" + text;
+    // UTF-16 with its mark, or without when the name is ASCII.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool little_endian = data[1] % 2 == 0;
+    const std::string mark = ascii && data[1] % 4 < 2 ? "" : little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    if (saved_as == 2) text = mark + utf16_bytes(hexnote::utf16_of_utf8(text), little_endian);
+  }
   hexnote::DumpReader reader;
   std::string read_back;
   std::string out(hexnote::DumpReader::max_decoded_size(piece_size), '\0');
