@@ -1,7 +1,9 @@
 #include "dump/dump_reader.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
@@ -48,34 +50,36 @@ void DumpReader::take_part(const TextDecoder::Part& part) {
 }
 
 void DumpReader::take_text(std::string_view piece) {
-  const bool text_ends = TextLines::cut_at_text_end(piece);
   const auto take = [this](std::string_view line) { take_line(line); };
   while (!piece.empty() && !finished() && !lines_.ended()) {
-    if (phase_ == Phase::kInData && lines_.held() == 0) piece.remove_prefix(take_full_lines(piece));
-    if (!piece.empty()) piece.remove_prefix(lines_.feed_line(piece, take));
+    if (phase_ == Phase::kInData && lines_.held() == 0) {
+      piece.remove_prefix(take_full_lines(piece));
+      if (piece.empty()) return;
+    }
+    // Byte 26 is looked for in one line at a time, so that the full data
+    // lines after it, which hold none, are not searched: 0.20 instructions
+    // a rebuilt byte less. A line without LF is the rest of the piece.
+    const void* lf = std::memchr(piece.data(), '\n', piece.size());
+    const std::size_t length =
+        lf == nullptr ? piece.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) + 1;
+    std::string_view line = piece.substr(0, length);
+    piece.remove_prefix(length);
+    const bool text_ends = TextLines::cut_at_text_end(line);
+    if (!line.empty()) lines_.feed_line(line, take);
+    if (text_ends) {
+      lines_.finish(take);
+      return;
+    }
   }
-  if (text_ends) lines_.finish(take);
 }
 
 std::size_t DumpReader::take_full_lines(std::string_view piece) {
-  std::size_t taken = 0;
-  const char* const first_out = out_;
-  while (piece.size() - taken > kDigitsPerLine) {
-    const char* line = piece.data() + taken;
-    std::size_t length = kDigitsPerLine + 1;
-    if (line[kDigitsPerLine] == '\r' && piece.size() - taken > kDigitsPerLine + 1 &&
-        line[kDigitsPerLine + 1] == '\n') {
-      ++length;
-    } else if (line[kDigitsPerLine] != '\n') {
-      break;
-    }
-    if (!decode_full_line(line, out_)) break;
-    out_ += kBytesPerLine;
-    taken += length;
-  }
-  // Every line taken gave 16 bytes; counted here, the loop stays as it was.
-  if (out_ != first_out) {
-    line_number_ += static_cast<std::size_t>(out_ - first_out) / kBytesPerLine;
+  std::size_t lines = 0;
+  const std::size_t taken = decode_full_lines(piece, out_, lines);
+  // Every line taken gave 16 bytes, and none was damaged.
+  if (lines != 0) {
+    out_ += lines * kBytesPerLine;
+    line_number_ += lines;
     damage_.full_lines();
   }
   return taken;

@@ -71,8 +71,9 @@ class DumpReader {
   void take_part(const TextDecoder::Part& part);
   void take_text(std::string_view text);
   void take_line(std::string_view line);
-  // Decodes the data lines of 32 digits at the start of `piece`, the common
-  // case, without cutting lines one by one; returns the characters taken.
+  // Decodes the clean data lines of 32 digits at the start of `piece`, the
+  // common case, without cutting lines one by one; returns the characters
+  // taken.
   std::size_t take_full_lines(std::string_view piece);
 
   Phase phase_ = Phase::kSeekingBegin;

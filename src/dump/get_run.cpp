@@ -11,7 +11,11 @@
 namespace hexnote {
 namespace {
 
-constexpr std::size_t kPieceSize = 64 * 1024;
+// Large enough that the bytes of a piece of UTF-16 text, under a quarter of
+// its size, go to the rebuilt file without a copy into its buffer (see
+// OutputFile::write): with 64 KiB pieces, a get run of a 16 MiB file in
+// UTF-16 took 1.0 instructions a byte more (callgrind).
+constexpr std::size_t kPieceSize = 128 * 1024;
 
 Status begin_target(const std::string& name, FileReplacement& target) {
   if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {

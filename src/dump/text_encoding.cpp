@@ -1,8 +1,10 @@
 #include "dump/text_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
@@ -16,8 +18,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr std::string_view kUnpaired = "an unpaired UTF-16 surrogate";
 constexpr std::string_view kOddByte = "an odd byte at the end of UTF-16 text";
 
-// The most bytes one step of the UTF-16 loop writes: an ASCII block.
-constexpr std::size_t kAsciiBlock = 16;
 
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -49,23 +49,6 @@ char* put_replacement(char* out) {
 template <bool kLittleEndian>
 char16_t unit_of(unsigned char first, unsigned char second) {
   return static_cast<char16_t>(kLittleEndian ? first | second << 8 : first << 8 | second);
-}
-
-// Copies kAsciiBlock units from `in` to `out` as bytes when all of them are
-// below 0x80, the bulk of a dump; returns whether it did. Loops of fixed
-// length without an early exit, which g++ and clang turn into vector code.
-template <bool kLittleEndian>
-bool narrow_ascii_block(const unsigned char* in, char* out) {
-  constexpr std::size_t kLow = kLittleEndian ? 0 : 1;
-  unsigned char high = 0;
-  unsigned char low = 0;
-  for (std::size_t i = 0; i < kAsciiBlock; ++i) {
-    high |= in[2 * i + 1 - kLow];
-    low |= in[2 * i + kLow];
-  }
-  if ((high | (low & 0x80)) != 0) return false;
-  for (std::size_t i = 0; i < kAsciiBlock; ++i) out[i] = static_cast<char>(in[2 * i + kLow]);
-  return true;
 }
 
 }  // namespace
@@ -163,19 +146,16 @@ TextDecoder::Part TextDecoder::next_utf16(std::string_view& raw, char* room) {
 template <bool kLittleEndian>
 TextDecoder::Part TextDecoder::next_utf16_in(std::string_view& raw, char* room) {
   char* out = room;
-  // Room for the longest step: an ASCII block, or four bytes of a pair.
-  char* const end = room + kRoomSize - kAsciiBlock;
+  // Room for the longest step of a unit: four bytes of a pair.
+  char* const end = room + kRoomSize - 4;
   const auto text = [&] { return std::string_view(room, static_cast<std::size_t>(out - room)); };
   while (out < end) {
     if (!has_odd_byte_ && high_surrogate_ == 0) {
-      const auto* in = reinterpret_cast<const unsigned char*>(raw.data());
-      std::size_t taken = 0;
-      while (raw.size() - taken >= 2 * kAsciiBlock && out < end &&
-             narrow_ascii_block<kLittleEndian>(in + taken, out)) {
-        taken += 2 * kAsciiBlock;
-        out += kAsciiBlock;
-      }
-      raw.remove_prefix(taken);
+      // The ASCII that makes up most of a dump, in blocks.
+      const std::size_t units = std::min(raw.size() / 2, static_cast<std::size_t>(end - out));
+      const std::size_t narrowed = narrow_ascii_units(raw.data(), units, kLittleEndian, out);
+      raw.remove_prefix(2 * narrowed);
+      out += narrowed;
       if (out >= end) break;
     }
     char16_t unit = 0;
