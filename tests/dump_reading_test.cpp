@@ -7,7 +7,7 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
-#include "run/unicode.h"
+#include "system/unicode.h"
 
 namespace hexnote {
 namespace {

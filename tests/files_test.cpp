@@ -1,5 +1,5 @@
 // The file layer against the real file system, in a fresh folder.
-#include "run/files.h"
+#include "system/files.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 
+#include "file_io.h"
 #include "temp_folder.h"
 
 namespace hexnote {
@@ -24,15 +24,8 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void write(const std::string& name, const std::string& bytes) const { testing::write_file(dir_ / name, bytes); }
+  std::string read(const std::string& name) const { return testing::read_file(dir_ / name); }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
@@ -117,7 +110,9 @@ TEST_F(Files, ReplacementPutsTheNewContentInPlaceOnlyOnCommit) {
     ASSERT_TRUE(replacement.begin(path("x")).ok());
     ASSERT_TRUE(replacement.write(std::string(200000, 'n')).ok());
     EXPECT_EQ(read("x"), "old");
-    EXPECT_EQ(entries(), 2u);
+    // Unnamed while it is written: the file systems tests run on (ext4,
+    // tmpfs, btrfs, xfs) hold such files.
+    EXPECT_EQ(entries(), 1u);
   }
   EXPECT_EQ(read("x"), "old");
   EXPECT_EQ(entries(), 1u);

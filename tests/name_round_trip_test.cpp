@@ -18,8 +18,8 @@ class NameRoundTrip : public EndToEnd {
     SCOPED_TRACE(argument);
     const Outcome put = run({argument});
     ASSERT_EQ(put.status, 0) << put.err;
-    EXPECT_EQ(seen(), expected_dump(carried, bytes));
-    paste(seen());
+    EXPECT_EQ(seen(), expected_put_file(carried, bytes));
+    paste(copied());
     if (exists(carried)) fs::remove(work_ / carried);
     const Outcome get = run({});
     EXPECT_EQ(get.status, 0) << get.err;
@@ -61,10 +61,19 @@ TEST_F(NameRoundTrip, AFolderInsideTheCurrentOneTravelsWithTheName) {
   EXPECT_TRUE(listing().empty());
 }
 
-TEST_F(NameRoundTrip, AColonIsPartOfAPosixName) {
-  if (on_windows()) GTEST_SKIP() << "a colon names a drive or a stream on Windows";
+TEST_F(NameRoundTrip, ColonsAndWildcardCharactersArePartOfAPosixName) {
+  if (on_windows()) GTEST_SKIP() << "Windows names hold none of : ? * < > | \"";
   write("Screenshot 10:30.png", "picture");
   expect_round_trip("Screenshot 10:30.png", "Screenshot 10:30.png", "picture");
+  // Beside a file the question mark would match as a wildcard.
+  write("abcdef.bin", "other");
+  write("ab?def.bin", "question");
+  expect_round_trip("ab?def.bin", "ab?def.bin", "question");
+  write("*.bin", "star");
+  expect_round_trip("*.bin", "*.bin", "star");
+  write("<a|b> \"c\".txt", "the rest");
+  expect_round_trip("<a|b> \"c\".txt", "<a|b> \"c\".txt", "the rest");
+  EXPECT_EQ(read("abcdef.bin"), "other");
   make_folder("C:");
   write("C:/x.bin", "in a folder named C:");
   expect_round_trip("C:/x.bin", "C:/x.bin", "in a folder named C:");
@@ -82,6 +91,7 @@ TEST_F(NameRoundTrip, PutRefusesANameNoReaderCouldUse) {
       {"eof\x1a.bin", "refused: the name holds a byte 26 (Ctrl-Z)"},
       // Names that get mode refuses could not come back either.
       {"tab\tname", "refused: the dump would carry a name that cannot be rebuilt: the name holds a control character"},
+      {"nel\xc2\x85name", "refused: the dump would carry a name that cannot be rebuilt: the name holds a control character"},
       {" . ", "refused: the dump would carry a name that cannot be rebuilt: the name is made only of blanks and dots"},
   };
   for (const auto& c : cases) {
@@ -104,6 +114,10 @@ TEST_F(NameRoundTrip, GetRefusesControlCharactersAndNamesOfDotsAndBlanks) {
       {"esc\x1b]0;title\a.bin", "refused: the name holds a control character"},
       {"del\x7f.bin", "refused: the name holds a control character"},
       {"sub/\x01.bin", "refused: the name holds a control character"},
+      // The C1 controls U+0080 to U+009F: CSI, NEL.
+      {"csi\xc2\x9b" "31m.bin", "refused: the name holds a control character"},
+      {"nel\xc2\x85.bin", "refused: the name holds a control character"},
+      {"sub\xc2\x80/x.bin", "refused: the name holds a control character"},
       {".", "refused: the name is made only of blanks and dots"},
       {"...", "refused: the name is made only of blanks and dots"},
       {" . ", "refused: the name is made only of blanks and dots"},

@@ -1,5 +1,5 @@
 // The name rules, judged by the rules of both systems wherever the tests run.
-#include "run/names.h"
+#include "system/names.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // refuses to.
 std::string put_outcome(std::string_view argument_text, NameRules rules) {
   const std::string_view carried = carried_name(argument_text, rules);
-  const std::string_view refusal = refusal_of_carried_name(carried);
+  const std::string_view refusal = refusal_of_carried_name(carried, rules);
   return refusal.empty() ? std::string(carried) : "refused: " + std::string(refusal);
 }
 
@@ -64,6 +64,16 @@ TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
       {"/tmp/cr\rname", "refused: the name holds a line break", "refused: the name holds a line break"},
       {"eof\x1a.bin", "refused: the name holds a byte 26 (Ctrl-Z)",
        "refused: the name holds a byte 26 (Ctrl-Z)"},
+      // Devices and a UTF-16 surrogate without its other half are Windows'
+      // own; a POSIX name is bytes, of any encoding.
+      {"C:\\x\\nul.txt", "nul.txt", "refused: a device name"},
+      {"CONIN$", "CONIN$", "refused: a device name"},
+      {"sub/conout$.log", "sub/conout$.log", "refused: a device name"},
+      {"lone\xed\xa0\x80.bin", "lone\xed\xa0\x80.bin",
+       "refused: the name holds a lone surrogate, which UTF-8 cannot spell"},
+      {"C:\\x\\\xed\xb0\x80", "\xed\xb0\x80", "refused: the name holds a lone surrogate, which UTF-8 cannot spell"},
+      {"r\xe9sum\xe9.pdf", "r\xe9sum\xe9.pdf", "refused: the name holds a lone surrogate, which UTF-8 cannot spell"},
+      {"\xf0\x9f\x98\x80.bin", "\xf0\x9f\x98\x80.bin", "\xf0\x9f\x98\x80.bin"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(put_outcome(row.text, NameRules::kPosix), row.posix) << row.text;
@@ -78,10 +88,16 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   constexpr const char* kDots = "the name is made only of blanks and dots";
   constexpr const char* kColon = "the name holds a colon";
   constexpr const char* kDevice = "a device name";
+  const auto kHolds = [](const char* what) {
+    return "the name holds " + std::string(what) + ", which a Windows name cannot hold";
+  };
+  const std::string kQuestion = kHolds("a \"?\"") +
+                                "; the editor probably saved the text in a code page that lacks some of the "
+                                "name's letters: save it as UTF-8";
   const struct {
     std::string name;
-    const char* posix;
-    const char* windows;
+    std::string posix;
+    std::string windows;
   } rows[] = {
       {"x.bin", "", ""},
       {"sub/x.bin", "", ""},
@@ -102,6 +118,15 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {"tab\there", kControl, kControl},
       {"sub\x1f/x", kControl, kControl},
       {"del\x7f", kControl, kControl},
+      // The C1 controls U+0080 to U+009F, such as CSI (U+009B) and NEL.
+      {"csi\xc2\x9b" "31m", kControl, kControl},
+      {"c1\xc2\x80.bin", kControl, kControl},
+      {"nel\xc2\x85", kControl, kControl},
+      {"sub\xc2\x9f/x", kControl, kControl},
+      {"nbsp\xc2\xa0.bin", "", ""},
+      // A byte that starts no UTF-8 sequence is a letter of another encoding
+      // on POSIX systems (here code page 932).
+      {"\x83\x5c\x83\x74.txt", "", ""},
       {"/etc/passwd", "the name is absolute", "the name is absolute"},
       {"\\x", "the name is absolute", "the name is absolute"},
       {"//server/share/x", "the name is absolute", "the name is absolute"},
@@ -125,6 +150,14 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {"a.txt ", "", kTrailing},
       {"sub./x", "", kTrailing},
       {"./x", "", ""},
+      {"a<b", "", kHolds("a \"<\"")},
+      {"a>b", "", kHolds("a \">\"")},
+      {"say \"hi\".txt", "", kHolds("a quotation mark")},
+      {"a|b", "", kHolds("a \"|\"")},
+      {"*.bin", "", kHolds("a \"*\"")},
+      {"ab?def.bin", "", kQuestion},
+      {"???????.bin", "", kQuestion},
+      {"sub?/x.bin", "", kQuestion},
       {"CON", "", kDevice},
       {"con.txt", "", kDevice},
       {"LPT1.log", "", kDevice},
@@ -138,6 +171,13 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {"COM\xc2\xb2", "", kDevice},
       {"com\xc2\xb3.log", "", kDevice},
       {"sub/CON.txt", "", kDevice},
+      {"CONIN$", "", kDevice},
+      {"conout$", "", kDevice},
+      {"CoNiN$.txt", "", kDevice},
+      {"conout$ .log", "", kDevice},
+      {"sub/CONIN$/x", "", kDevice},
+      {"CONIN", "", ""},
+      {"CONOUT$x", "", ""},
       {"NUL/x.bin", "", kDevice},
       {"CONSOLE.txt", "", ""},
       {"COM10", "", ""},

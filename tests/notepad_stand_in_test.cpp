@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "file_io.h"
 #include "temp_folder.h"
 
 namespace {
@@ -33,12 +33,7 @@ class NotepadStandIn : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) { return hexnote::testing::read_file(dir_ / name); }
 
   hexnote::testing::TempFolder folder_;
   const fs::path& dir_ = folder_.path();

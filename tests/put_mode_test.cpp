@@ -56,6 +56,32 @@ TEST_F(PutMode, WritesTheExampleExactly) {
   EXPECT_EQ(seen(), "--Begin \"ab.bin\"\r\n001FFF\r\n--End \"ab.bin\"\r\n");
 }
 
+TEST_F(PutMode, OnlyWindowsMarksANameOutsideAsciiAsUtf8) {
+  // Notepads that take UTF-8 without a byte-order mark for the ANSI code
+  // page would show these names garbled; an ASCII dump keeps its bytes.
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    bool outside_ascii;
+  } cases[] = {
+      {"plain.bin", false},
+      {"~{braces} and blanks.bin", false},
+      {"caf\xC3\xA9.bin", true},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.bin", true},
+      {"\xF0\x9F\x98\x80.bin", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, "some bytes");
+    const Outcome outcome = run({c.name});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string start = on_windows() && c.outside_ascii ? mark : "";
+    EXPECT_EQ(seen(), start + expected_dump(c.name, "some bytes"));
+    EXPECT_EQ(listing(), std::set<std::string>{c.name});
+    fs::remove(work_ / c.name);
+  }
+}
+
 TEST_F(PutMode, JoinsArgumentsWithOneBlank) {
   write("my  file.bin", "two blanks");
   write("my file.bin", "one blank");

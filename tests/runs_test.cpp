@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dump/get_run.h"
-#include "dump/put_run.h"
-#include "run/console.h"
+#include "app/get_run.h"
+#include "app/put_run.h"
+#include "system/console.h"
+#include "file_io.h"
 #include "temp_folder.h"
 
 namespace hexnote {
@@ -115,8 +116,7 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_EQ(user.editor_calls, std::vector<std::string>{"notepad jgethexdump.txt"});
   EXPECT_EQ(user.requests, std::vector<std::string>{
                                "jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here"});
-  std::ifstream rebuilt("x.bin", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rebuilt), {}), "AB");
+  EXPECT_EQ(testing::read_file("x.bin"), "AB");
   EXPECT_FALSE(fs::exists("jgethexdump.txt"));
 
   LateUser without_input("", false);

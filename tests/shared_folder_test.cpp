@@ -26,10 +26,7 @@ class SharedFolder : public EndToEnd {
  protected:
   // A victim outside the run's folder that a planted link points to.
   std::string victim_path() const { return (root_ / "victim").string(); }
-  std::string victim() const {
-    std::ifstream in(victim_path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string victim() const { return read_file(victim_path()); }
 
   // Runs put mode on x.bin or get mode with a paste of x.bin; gives the
   // exchange name the mode uses.
@@ -137,6 +134,45 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
   }
 }
 
+TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
+  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
+  // A cleaner removes the lock file, or another program puts a file of its
+  // own there, while the editor is open; the editor may also have saved by
+  // putting a new file in the exchange file's place.
+  for (const bool put : {true, false}) {
+    for (const bool replaced : {false, true}) {
+      for (const bool saved_by_rename : {false, true}) {
+        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
+                     (saved_by_rename ? ", saved by a rename" : ""));
+        const std::string exchange = exchange_of(put);
+        const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+        write("x.bin", "first");
+        if (!put) paste(expected_dump("x.bin", "first run's"));
+        hold_editor();
+        Started first = start(args);
+        wait_until_editor_holds();
+        const std::string exchange_text = read(exchange);
+        if (saved_by_rename) {
+          write("saved.tmp", exchange_text);
+          fs::rename(work_ / "saved.tmp", work_ / exchange);
+        }
+        fs::remove(work_ / ("." + exchange + ".lock"));
+        if (replaced) write("." + exchange + ".lock", "");
+
+        expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
+        EXPECT_EQ(read(exchange), exchange_text);
+
+        release_editor();
+        const Outcome outcome = finish(first);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "paste");
+      }
+    }
+  }
+}
+
 TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   write("out.bin", "going out");
   hold_editor("jputhexdump.txt");
@@ -154,14 +190,45 @@ TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
 TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
   // Each lives only as long as its run: a file rebuilt in its place would
   // be removed with it, by this run or by the next put run.
+  // In another folder, a run there would take it for its own.
+  make_folder("keep");
   std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
-                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock"};
-  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt"});
+                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock",
+                                    "keep/jgethexdump.txt", "keep/.jputhexdump.txt.lock", "keep/.jgethexdump.txt.old"};
+  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt", "keep\\.JGETHEXDUMP.TXT.LOCK"});
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     paste(expected_dump(name, "not hexnote's"));
     expect_failure(run({}), name + ": refused: this is ");
-    EXPECT_TRUE(listing().empty());
+    EXPECT_EQ(listing(), std::set<std::string>{"keep/"});
+  }
+}
+
+TEST_F(SharedFolder, PutModeRefusesToCarryTheNamesGetModeRefuses) {
+  make_folder("keep");
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {
+      {"keep/jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/jputhexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"keep/.jputhexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.part", "refused: this is a working file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    write(row.name, "someone's");
+    expect_failure(run({row.name}), std::string(row.name) + ": " + row.reason);
+    EXPECT_EQ(read(row.name), "someone's");
+    EXPECT_TRUE(editor_calls().empty());
+    fs::remove(work_ / row.name);
+  }
+  if (on_windows()) {
+    // Carried as the file system spells it.
+    write("keep/jgethexdump.txt", "someone's");
+    expect_failure(run({"keep\\JGETHEXDUMP.TXT"}), "keep\\JGETHEXDUMP.TXT: refused: this is an exchange file of hexnote's");
   }
 }
 
@@ -176,14 +243,12 @@ TEST_F(SharedFolder, AFolderLinkOfAnotherUserIsNotFollowed) {
   ASSERT_EQ(lchown((work_ / "docs").c_str(), 65534, 65534), 0);
   paste(expected_dump("docs/keys", "planted"));
   expect_failure(run({}), "docs: refused: a link to a folder that another user made");
-  std::ifstream old_keys(outside / "keys");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_keys), {}), "old");
+  EXPECT_EQ(read_file(outside / "keys"), "old");
   // The user's own link is the user's choice.
   ASSERT_EQ(lchown((work_ / "docs").c_str(), 0, 0), 0);
   const Outcome own = run({});
   EXPECT_EQ(own.status, 0) << own.err;
-  std::ifstream new_keys(outside / "keys");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(new_keys), {}), "planted");
+  EXPECT_EQ(read_file(outside / "keys"), "planted");
 }
 
 TEST_F(SharedFolder, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
@@ -252,8 +317,7 @@ TEST_F(SharedFolder, AFileSizeLimitIsAFailureThatLeavesNothing) {
   const int status = system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream err(root_ / "err");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "hexnote: jputhexdump.txt: File too large\n");
+  EXPECT_EQ(read_file(root_ / "err"), "hexnote: jputhexdump.txt: File too large\n");
   EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
 }
 
@@ -317,14 +381,7 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
   Started started = start({});
-  bool temporary_seen = false;
-  for (int i = 0; i < 20000 && !temporary_seen; ++i) {
-    for (const auto& entry : fs::directory_iterator(work_)) {
-      if (entry.path().filename().string().starts_with(".hexnote-")) temporary_seen = true;
-    }
-    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  ASSERT_TRUE(temporary_seen);
+  ASSERT_TRUE(wait_for_rebuild(started));
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
@@ -509,8 +566,7 @@ std::string data_lines(const std::string& text) {
 
 TEST_F(SharedFolder, ASourceThatSaysItIsEmptyIsReadToItsEnd) {
   if (on_windows()) GTEST_SKIP() << "/proc is POSIX";
-  std::ifstream in("/proc/version", std::ios::binary);
-  const std::string content(std::istreambuf_iterator<char>(in), {});
+  const std::string content = read_file("/proc/version");
   ASSERT_FALSE(content.empty());
   const Outcome outcome = run({"/proc/version"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/unicode.h"
+#include "system/unicode.h"
 
 namespace hexnote {
 namespace {

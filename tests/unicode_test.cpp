@@ -1,4 +1,4 @@
-#include "run/unicode.h"
+#include "system/unicode.h"
 
 #include <gtest/gtest.h>
 

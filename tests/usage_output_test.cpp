@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/usage.h"
+#include "app/usage.h"
 
 namespace hexnote {
 namespace {

@@ -30,6 +30,13 @@ class OnWindows : public EndToEnd {
                   const RunOptions& options = {}) {
     const Outcome outcome = run({argument}, options);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(seen(), expected_put_file(carried, bytes));
+  }
+
+  // Puts the arguments `args` and expects a dump of `bytes` carrying `carried`.
+  void expect_put_args(const std::vector<std::string>& args, const std::string& carried, std::string_view bytes) {
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(seen(), expected_dump(carried, bytes));
   }
 
@@ -57,8 +64,11 @@ class OnWindows : public EndToEnd {
     pclose(listing);
     const std::size_t at = text.find(" " + name + "\r");
     if (at == std::string::npos) return {};
-    const std::size_t start = text.rfind(' ', at - 1) + 1;
-    return text.substr(start, at - start);
+    // A folder's alias may be followed by several blanks.
+    std::size_t end = at;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    const std::size_t start = text.rfind(' ', end - 1) + 1;
+    return text.substr(start, end - start);
   }
 };
 
@@ -80,20 +90,45 @@ const std::string& japanese_locale_folder() {
   return folder;
 }
 
-TEST_F(OnWindows, WildcardArgumentsBecomeTheMatchingNames) {
+TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {
   write("a1.bin", "one");
   write("b.bin", "B");
-  ASSERT_EQ(run({"a*.bin"}).status, 0);
-  EXPECT_EQ(seen(), expected_dump("a1.bin", "one"));
-
-  write("a2.bin", "two");
-  expect_failure(run({"a*.bin"}), "a1.bin a2.bin: No such file or directory");
-  EXPECT_EQ(listing(), (std::set<std::string>{"a1.bin", "a2.bin", "b.bin"}));
-  EXPECT_TRUE(editor_calls().empty());
-
+  make_folder("docs");
+  write("docs/x.pdf", "in docs");
+  expect_put("a*.bin", "a1.bin", "one");
+  expect_put("docs/*.pdf", "docs/x.pdf", "in docs");
   // Matches are found in UTF-16, not in the ANSI code page.
   write("Привет.bin", "hello");
   expect_put("Прив*.bin", "Привет.bin", "hello");
+}
+
+TEST_F(OnWindows, WildcardMatchesAreNeverJoinedIntoOneName) {
+  // Joined, the matches a and b would name the file "a b".
+  write("a", "A");
+  write("b", "B");
+  write("a b", "the other file");
+  write("a1.bin", "one");
+  write("a2.bin", "two");
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } rows[] = {
+      {{"?"}, "hexnote: ?: the wildcard matches 2 files; name one of them"},
+      {{"a*.bin"}, "hexnote: a*.bin: the wildcard matches 2 files; name one of them"},
+      {{"none*.bin"}, "hexnote: none*.bin: No such file or directory (no file matches the wildcard)"},
+      {{"a", "b*"}, "hexnote: a b*: the wildcard b* matches b, which is not joined with other arguments into one "
+                    "name; put the whole name in quotation marks"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const Outcome outcome = run(row.args);
+    expect_failure(outcome, row.line);
+    EXPECT_EQ(error_lines(outcome), std::vector<std::string>{row.line});
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_EQ(listing(), (std::set<std::string>{"a", "b", "a b", "a1.bin", "a2.bin"}));
+  }
+  // Words typed, not matched, are still joined.
+  expect_put_args({"a", "b"}, "a b", "the other file");
 }
 
 TEST_F(OnWindows, ArgumentEndingInABackslashNamesAFolder) {
@@ -116,7 +151,7 @@ TEST_F(OnWindows, NamesInAnyScriptArePutAndRebuilt) {
     SCOPED_TRACE(name);
     write("Документы/" + name, "dropped " + name);
     expect_put(path_for_program("Документы/" + name), name, "dropped " + name);
-    expect_get(seen(), name, "dropped " + name);
+    expect_get(copied(), name, "dropped " + name);
   }
   expect_get(expected_dump("Документы/日本.bin", "into the folder"), "Документы/日本.bin", "into the folder");
 }
@@ -220,6 +255,79 @@ TEST_F(OnWindows, ADumpNeverReplacesAFileOfAnotherName) {
   }
 }
 
+TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
+  // Each of these once reached an existing file or folder of another name,
+  // or failed with a reason that named the wrong thing.
+  write("abcdef.bin", "keep");
+  write("a.txt", "keep");
+  make_folder("long folder name");
+  write("long folder name/inner.bin", "keep");
+  const std::string alias = short_alias("long folder name");
+  ASSERT_FALSE(alias.empty());
+  ASSERT_NE(alias, "long folder name");
+  const std::string holds = "refused: the name holds ";
+  const std::string cannot = ", which a Windows name cannot hold";
+  const struct {
+    std::string name;
+    std::string phrase;
+  } rows[] = {
+      {alias + "/inner.bin", "refused: " + alias + " is another name (a short alias) of the existing folder long folder name"},
+      {alias + "/new.bin", "refused: " + alias + " is another name (a short alias) of the existing folder long folder name"},
+      {"ab?def.bin", holds + "a \"?\"" + cannot + "; the editor probably saved the text in a code page that lacks some "
+                     "of the name's letters: save it as UTF-8"},
+      {"abc*.bin", holds + "a \"*\"" + cannot},
+      {"ab<def.bin", holds + "a \"<\"" + cannot},
+      {"ab>def.bin", holds + "a \">\"" + cannot},
+      {"ab\"def.bin", holds + "a quotation mark" + cannot},
+      {"a|b.bin", holds + "a \"|\"" + cannot},
+      {"abcdef.bin:stream", "refused: the name holds a colon"},
+      {"CONIN$", "CONIN$: refused: a device name"},
+      {"conout$.txt", "conout$.txt: refused: a device name"},
+      {"long folder name/CoNiN$.log", "refused: a device name"},
+      {"nel\xc2\x85.bin", "nel\\xC2\\x85.bin: refused: the name holds a control character"},
+      // Code page 1252 has no letter at 81: Windows reads it as U+0081.
+      {"ansi\x81.bin", "ansi\\xC2\\x81.bin: refused: the name holds a control character"},
+      {std::string(256, 'n'), ": File name too long"},
+      {"long folder name/" + std::string(256, 'n'), ": File name too long"},
+      {"a.txt/x.bin", "a.txt: Not a directory (cannot create a file in this folder)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name.substr(0, 40));
+    paste(expected_dump(row.name, "other"));
+    expect_failure(run({}), row.phrase);
+    EXPECT_EQ(read("abcdef.bin"), "keep");
+    EXPECT_EQ(read("long folder name/inner.bin"), "keep");
+    EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "abcdef.bin", "long folder name/",
+                                                "long folder name/inner.bin"}));
+  }
+  // Put mode names the same causes.
+  expect_failure(run({"a.txt\\x.bin"}), "a.txt\\x.bin: Not a directory");
+  expect_failure(run({std::string(256, 'n')}), ": File name too long");
+  EXPECT_TRUE(editor_calls().empty());
+}
+
+TEST_F(OnWindows, PutRefusesANameUtf8CannotSpell) {
+  if (!fs::exists(utf16_launcher())) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+      FAIL() << utf16_launcher() << " is missing";
+    }
+    GTEST_SKIP() << utf16_launcher() << " is missing";
+  }
+  RunOptions launched;
+  launched.through_utf16_launcher = true;
+  // A UTF-16 surrogate without its other half, as NTFS names may hold; the
+  // check comes before the file is looked for.
+  for (const char* name : {"lone\\ud800.bin", "lone\\udc00.bin", "sub/\\udbff"}) {
+    SCOPED_TRACE(name);
+    expect_failure(run({name}, launched), "refused: the name holds a lone surrogate, which UTF-8 cannot spell");
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_TRUE(listing().empty());
+  }
+  // A pair is one character, and travels.
+  write("\xf0\x9f\x98\x80.bin", "smile");
+  expect_put("\\ud83d\\ude00.bin", "\xf0\x9f\x98\x80.bin", "smile", launched);
+}
+
 TEST_F(OnWindows, LongPathsWorkInBothModes) {
   const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
   make_folders(deep);
@@ -245,14 +353,17 @@ TEST_F(OnWindows, LongPathsWorkInBothModes) {
 }
 
 TEST_F(OnWindows, DevicesAreNeitherDumpedNorWritten) {
-  for (const char* device : {"NUL", "CON", "nul.txt", "COM1", "LPT1"}) {
+  // One reason for every device, in both modes.
+  for (const char* device : {"NUL", "CON", "nul.txt", "COM1", "LPT1", "AUX", "PRN", "CONIN$", "conout$",
+                             "CONOUT$.txt"}) {
     SCOPED_TRACE(device);
-    expect_failure(run({device}), device);
+    expect_failure(run({device}), std::string(device) + ": refused: a device name");
     EXPECT_TRUE(editor_calls().empty());
     paste(expected_dump(device, "to a device"));
     expect_failure(run({}), std::string(device) + ": refused: a device name");
     EXPECT_TRUE(listing().empty());
   }
+  expect_failure(run({"C:\\anywhere\\COM¹.log"}), "C:\\anywhere\\COM¹.log: refused: a device name");
   make_folder("sub");
   for (const char* device : {"LPT1.log", "CON.txt", "Aux .txt", "PRN.", "COM¹.txt", "lpt0", "sub/NUL.bin"}) {
     SCOPED_TRACE(device);

@@ -18,9 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "run/names.h"
-
 namespace hexnote {
+
+// Longest name a reader accepts from a Begin line; no file system takes more.
+inline constexpr std::size_t kMaxNameLength = 32767;
 
 inline constexpr std::string_view kBeginPrefix = "--Begin ";
 inline constexpr std::string_view kEndPrefix = "--End ";

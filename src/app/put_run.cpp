@@ -1,0 +1,102 @@
+#include "app/put_run.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "dump/dump_format.h"
+#include "system/exchange.h"
+#include "system/names.h"
+
+namespace hexnote {
+namespace {
+
+// Bytes read at a time; whole data lines, so only the last piece is short.
+constexpr std::size_t kPieceSize = 4096 * kBytesPerLine;
+
+Status write_line(OutputFile& out, std::string line) {
+  line += kLineEnd;
+  return out.write(line);
+}
+
+// Writes the dump into the exchange file, which is complete and closed when
+// this succeeds; on a failure nothing of it is left to show.
+Status write_exchange_file(InputFile& source, std::string_view name, ExchangeFile& exchange) {
+  OutputFile out;
+  if (Status status = exchange.create(out); !status.ok()) return status;
+  Status status;
+  if (const std::string_view start = put_exchange_file_start(name); !start.empty()) status = out.write(start);
+  if (status.ok()) status = write_dump_text(source, name, out);
+  if (status.ok()) {
+    status = out.close();
+  } else {
+    out.discard();
+  }
+  return status;
+}
+
+}  // namespace
+
+Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out) {
+  if (Status status = write_line(out, format_begin_line(name)); !status.ok()) return status;
+  const auto bytes = std::make_unique<char[]>(kPieceSize);
+  const auto text = std::make_unique<char[]>(encoded_size(kPieceSize));
+  // Read to the end, whatever the size said: files such as those of /proc
+  // say 0 and still have content. A file that gives other than the size it
+  // had when opened was changed meanwhile, and its dump would be no copy.
+  const std::uint64_t size = source.size();
+  std::uint64_t total = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (Status status = source.read(bytes.get(), kPieceSize, got); !status.ok()) return status;
+    total += got;
+    if (size != 0 && total > size) break;
+    const std::size_t length = encode_data_lines({bytes.get(), got}, text.get());
+    if (Status status = out.write({text.get(), length}); !status.ok()) return status;
+    if (got < kPieceSize) break;
+  }
+  if (size != 0 && total != size) return Status::error(source.name(), "the file changed while it was read");
+  return write_line(out, format_end_line(name));
+}
+
+Status put_run(const std::string& path, std::string_view name, Editor& editor) {
+  ExchangeFile exchange(kPutExchangeFile);
+  {
+    // A device opens as something else than a file, and differently for
+    // each device; the name rules say what it is.
+    if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
+    InputFile source;
+    if (Status status = source.open(path); !status.ok()) return status;
+    if (source.is_same_file_as(kPutExchangeFile)) {
+      return Status::error(path, "this is the exchange file itself; copy it under another name first");
+    }
+    // The run removes its lock at its end, whatever it holds.
+    if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
+      return Status::error(path, "this is the exchange file's lock; copy it under another name first");
+    }
+    // The receiving side may tell case apart, and knows no short aliases.
+    const std::string carried = respelled(name, path, spelled_last_part);
+    if (const std::string_view refusal = refusal_of_carried_name(carried, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
+    if (const std::string_view refusal = refusal_of_own_name(carried, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
+    // A name that get mode here would refuse could come back nowhere.
+    if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
+      return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
+    }
+    if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
+  }
+  // The exchange file goes whatever the editor did; a failed editor is what
+  // the run reports.
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand); !status.ok()) return status;
+  if (Status status = exchange.remove(); !status.ok()) {
+    return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
+                                                 status.reason() + ")");
+  }
+  return {};
+}
+
+}  // namespace hexnote

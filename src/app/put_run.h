@@ -1,0 +1,27 @@
+// Put mode: a file out as dump text.
+#ifndef HEXNOTE_APP_PUT_RUN_H_
+#define HEXNOTE_APP_PUT_RUN_H_
+
+#include <string>
+#include <string_view>
+
+#include "system/editor.h"
+#include "system/files.h"
+#include "system/status.h"
+
+namespace hexnote {
+
+// Writes the dump of the file `path`, carrying `name` with each part as the
+// file system spells it, into the put exchange file, hands that to the
+// editor and removes it once the editor is closed. Refuses a name no reader
+// could use. On a failure before the hand-off no editor starts and no file
+// is left.
+Status put_run(const std::string& path, std::string_view name, Editor& editor);
+
+// Writes the dump text of all of `source`, carrying `name`, to `out`. Fails
+// when `source` cannot be read or ends before the size it had when opened.
+Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_APP_PUT_RUN_H_

@@ -1,0 +1,39 @@
+#include "app/start_up.h"
+
+#include <cstdio>
+
+#include "app/get_run.h"
+#include "app/put_run.h"
+#include "app/arguments.h"
+#include "system/interrupt.h"
+#include "system/names.h"
+#include "app/usage.h"
+
+namespace hexnote {
+
+Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
+  if (argument_text.empty()) return get_run(editor, console);
+  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor);
+}
+
+int end_run(const Status& status) {
+  if (status.has_message()) write_message_line("hexnote: " + printable(status.what()) + ": " + status.reason());
+  wait_for_enter_before_closing(status.has_message());
+  if (!status.has_message()) return 0;
+  return status.is_warning() ? 2 : 1;
+}
+
+int start_up(int argc, const char* const* argv, const Status& arguments_refused) {
+  remove_files_on_interrupt();
+  // Before any file is opened, which could take the place of a closed input.
+  StandardConsole console;
+  if (!arguments_refused.ok()) return end_run(arguments_refused);
+  const std::string text = argument_text(argc, argv);
+  if (const Request request = help_or_version_request(text); request != Request::kRun) {
+    return end_run(print_request(request, stdout));
+  }
+  SystemEditor editor;
+  return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+}
+
+}  // namespace hexnote

@@ -1,0 +1,31 @@
+// Start-up, the choice of mode, and the end of the run.
+#ifndef HEXNOTE_APP_START_UP_H_
+#define HEXNOTE_APP_START_UP_H_
+
+#include <string>
+
+#include "system/console.h"
+#include "system/editor.h"
+#include "system/status.h"
+
+namespace hexnote {
+
+// Get mode when `argument_text` is empty; otherwise put mode on the file it
+// names, carrying the name that get mode can use.
+Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
+
+// Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
+// with control characters in <what> escaped and <what> cut after 200
+// characters, and a warning the same way; in a console window of its own,
+// then waits for Enter. Gives the exit status: 0 for success, 1 for a
+// failure, 2 for a warning.
+int end_run(const Status& status);
+
+// The whole program: the usage or the version when asked for, else one
+// run; gives its exit status. A failure in `arguments_refused` (what the
+// start-up could not make of the command line) is reported instead.
+int start_up(int argc, const char* const* argv, const Status& arguments_refused = Status());
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_APP_START_UP_H_

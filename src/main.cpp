@@ -1,3 +1,0 @@
-#include "run/start_up.h"
-
-int main(int argc, char** argv) { return hexnote::start_up(argc, argv); }

@@ -1,0 +1,85 @@
+// The console the program runs in: the lines it shows the user, and waiting
+// for the user's Enter.
+#ifndef HEXNOTE_SYSTEM_CONSOLE_H_
+#define HEXNOTE_SYSTEM_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+namespace hexnote {
+
+// Writes `line` and a line end on stderr. On Windows a console is given the
+// line in UTF-16, converted from UTF-8; a redirected stderr gets its bytes.
+// A failure to write is not reported: there is nowhere left to report it.
+void write_message_line(std::string_view line);
+
+// Whether standard input is open: false when the program was started with
+// it closed. Asked before any file is opened, which could take its place.
+bool standard_input_open();
+
+// Reads standard input up to and including the next line end. False at the
+// end of the input, or when it cannot be read, before any character.
+bool read_input_line();
+
+// What standard input gives at once, without waiting for anyone.
+enum class InputNow {
+  kWouldWait,  // nothing yet: someone may still type or send a line
+  kEnd,        // at its end, or unreadable: no line will come
+  kCharacter,  // a character, taken from the input
+};
+
+// Looks at standard input without waiting; a character it takes goes to
+// `taken`.
+InputNow take_input_at_once(char& taken);
+
+// Whether to wait for Enter before the program ends: only when its console
+// is its own (started by a double click, a drop or from Send To, no other
+// process is attached to it, and it closes when the program ends), the
+// input comes from that console, and a message was printed into it.
+constexpr bool should_wait_for_enter(unsigned long console_process_count, bool stdin_is_console,
+                                     bool message_printed) {
+  return console_process_count == 1 && stdin_is_console && message_printed;
+}
+
+// Asks for Enter and waits for it when should_wait_for_enter holds for the
+// program's console; on POSIX systems, where a terminal outlives the
+// program, does nothing.
+void wait_for_enter_before_closing(bool message_printed);
+
+// The user at the console while a run goes on. Abstract so that a run can
+// be tested without one.
+class UserConsole {
+ public:
+  virtual ~UserConsole() = default;
+
+  // Shows the line "hexnote: <request>" and waits until the user has
+  // pressed Enter. False, without waiting, when there is no input: standard
+  // input closed or at its end.
+  virtual bool wait_for_enter(std::string_view request) = 0;
+};
+
+// The user at standard input and stderr.
+class StandardConsole final : public UserConsole {
+ public:
+  // Notes whether standard input is open; made before any file is opened.
+  StandardConsole() : input_open_(standard_input_open()) {}
+
+  bool wait_for_enter(std::string_view request) override {
+    if (!input_open_) return false;
+    // Input already at its end (/dev/null, a finished pipe) gives no Enter:
+    // the request would only stand beside the failure line.
+    char taken = 0;
+    const InputNow now = take_input_at_once(taken);
+    if (now == InputNow::kEnd) return false;
+    write_message_line("hexnote: " + std::string(request));
+    if (now == InputNow::kCharacter && taken == '\n') return true;
+    return read_input_line() || now == InputNow::kCharacter;
+  }
+
+ private:
+  bool input_open_;
+};
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_SYSTEM_CONSOLE_H_

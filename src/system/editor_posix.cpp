@@ -1,0 +1,102 @@
+// The editor on POSIX systems: the words of the command line run as a
+// program found along the command search path, as the shell finds it but
+// never in the current folder, and without a shell between: nothing in the
+// line is ever interpreted.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "system/editor.h"
+#include "system/files.h"
+#include "system/os_error.h"
+
+extern char** environ;
+
+namespace hexnote {
+namespace {
+
+std::vector<std::string> words_of(const std::string& command_line) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < command_line.size();) {
+    const std::size_t end = std::min(command_line.find(' ', start), command_line.size());
+    if (end > start) words.push_back(command_line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// The program `name` along PATH, skipping every entry that is not an
+// absolute folder: an empty entry or "." would mean the current folder,
+// where anyone who may write there could plant a "notepad". Empty when
+// there is none.
+std::string find_on_search_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* search_path = std::getenv("PATH");
+  const std::string_view folders = search_path != nullptr ? search_path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty() || folder.front() != '/') continue;
+    // An absolute entry may still be the current folder itself.
+    if (names_same_file(std::string(folder), ".")) continue;
+    const std::string candidate = std::string(folder) + "/" + name;
+    struct stat info;
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
+  std::vector<std::string> words = words_of(command_line);
+  const std::string editor = editor_of(command_line);
+  const std::string program = find_on_search_path(editor);
+  if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // The editor gets the signals hexnote ignores back as they come to any
+  // program, and no signal held back.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  if (error != 0) return Status::error(editor, "the editor could not be started: " + os_reason(error));
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
+  }
+  if (WIFSIGNALED(status)) {
+    const int signal_number = WTERMSIG(status);
+    return Status::error(editor, "the editor was ended by signal " + std::to_string(signal_number) + " (" +
+                                     ::strsignal(signal_number) + ")");
+  }
+  if (const int code = WEXITSTATUS(status); code != 0) {
+    return Status::error(editor, "the editor ended with status " + std::to_string(code));
+  }
+  return {};
+}
+
+}  // namespace hexnote

@@ -1,0 +1,118 @@
+// The editor on Windows: the command line's program looked up along PATH
+// with the extensions of PATHEXT, as the command processor looks it up, but
+// never in the current folder, where a downloaded or just rebuilt
+// notepad.exe or notepad.bat may lie; then started with CreateProcessW in
+// the current folder, and waited for. Its exit status is not examined: what
+// the Notepad app of Windows 11 returns is not known.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "system/editor.h"
+#include "system/files.h"
+#include "system/os_error.h"
+#include "system/wide_win32.h"
+
+namespace hexnote {
+namespace {
+
+std::wstring environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
+std::vector<std::wstring> split(const std::wstring& list) {
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = list.find(L';', start);
+    std::wstring part = list.substr(start, end - start);
+    // PATH entries may be quoted, to hold a ";".
+    if (part.size() >= 2 && part.front() == L'"' && part.back() == L'"') part = part.substr(1, part.size() - 2);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// A folder given from a drive's root or as a network share: no entry
+// relative to the current folder (".", "bin", "\tools") counts.
+bool is_absolute_folder(const std::wstring& folder) {
+  if (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) return true;
+  return folder.size() >= 2 && (folder[0] == L'\\' || folder[0] == L'/') && (folder[1] == L'\\' || folder[1] == L'/');
+}
+
+bool is_file(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool ends_with_insensitive(const std::wstring& text, const wchar_t* suffix) {
+  const std::size_t length = wcslen(suffix);
+  return text.size() >= length && _wcsicmp(text.c_str() + text.size() - length, suffix) == 0;
+}
+
+// The program `name` along PATH, with each extension of PATHEXT; empty when
+// there is none.
+std::wstring find_on_search_path(const std::wstring& name) {
+  std::vector<std::wstring> extensions = split(environment(L"PATHEXT"));
+  if (extensions.empty()) extensions = {L".COM", L".EXE", L".BAT", L".CMD"};
+  for (std::wstring folder : split(environment(L"PATH"))) {
+    if (!is_absolute_folder(folder)) continue;
+    // An absolute entry may still be the current folder itself.
+    if (names_same_file(utf8_of_wide(folder), ".")) continue;
+    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    for (const std::wstring& extension : extensions) {
+      const std::wstring candidate = folder + name + extension;
+      if (is_file(candidate)) return candidate;
+    }
+  }
+  return {};
+}
+
+std::string reason_of(DWORD error) { return "the editor could not be started: " + os_reason(error); }
+
+}  // namespace
+
+Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
+  const std::string editor = editor_of(command_line);
+  const std::wstring program = find_on_search_path(wide_of_utf8(editor));
+  if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
+  std::wstring application = program;
+  std::wstring command = wide_of_utf8(command_line);
+  if (ends_with_insensitive(program, L".bat") || ends_with_insensitive(program, L".cmd")) {
+    // A batch file runs in the system's own command processor, without the
+    // AutoRun commands (/d); /s keeps the quoted path as it is.
+    wchar_t system_folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system_folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return Status::error(editor, reason_of(GetLastError()));
+    application = std::wstring(system_folder, length) + L"\\cmd.exe";
+    command = L"cmd.exe /d /s /c \"\"" + program + L"\" " + command.substr(command.find(L' ') + 1) + L"\"";
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // Wine, when busy, now and then fails to create a process with an
+  // internal error that the next attempt does not meet; nothing has started
+  // then, so trying again is safe.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return Status::error(editor, reason_of(error));
+    Sleep(100);
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  return {};
+}
+
+}  // namespace hexnote

@@ -1,0 +1,71 @@
+#include "system/exchange.h"
+
+namespace hexnote {
+
+std::string another_run_reason(const std::string& exchange_name) {
+  return "another hexnote run is using " + exchange_name + " in this folder";
+}
+
+std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {
+  const std::string_view separators = rules == NameRules::kWindows ? "/\\" : "/";
+  const std::size_t last = name.find_last_of(separators);
+  const std::string_view part = last == std::string_view::npos ? name : name.substr(last + 1);
+  for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
+    if (same_name(part, exchange, rules)) return "this is an exchange file of hexnote's";
+    if (same_name(part, lock_name_of(exchange), rules)) return "this is the lock of an exchange file of hexnote's";
+    const ScratchNames scratch = scratch_names_of(exchange);
+    if (same_name(part, scratch.partial, rules) || same_name(part, scratch.backup, rules)) {
+      return "this is a working file of hexnote's";
+    }
+  }
+  return {};
+}
+
+std::string lock_name_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".lock";
+}
+
+ScratchNames scratch_names_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  const std::string hidden = std::string(folder) + "." + exchange_name.substr(folder.size());
+  return {hidden + ".part", hidden + ".old"};
+}
+
+ExchangeFile::~ExchangeFile() {
+  if (created_) {
+    [[maybe_unused]] const Status removed = remove();
+  }
+}
+
+Status ExchangeFile::create(OutputFile& file) {
+  if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  // Under the lock, whatever stands at the name was left by a run that has
+  // ended; it is never written or read through.
+  if (Status status = remove_entry(name_); !status.ok()) return status;
+  const ScratchNames scratch = scratch_names_of(name_);
+  remove_leftover(scratch.partial);
+  remove_leftover(scratch.backup);
+  bool name_taken = false;
+  const DeferredInterrupts deferred;
+  if (Status status = file.create_new(name_, &name_taken); !status.ok()) {
+    // Nothing but another program can have put it back since; trying again
+    // would only race with it.
+    if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
+    return status;
+  }
+  created_ = true;
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(name_);
+  return {};
+}
+
+Status ExchangeFile::remove() {
+  Status status = delete_file(name_);
+  if (status.ok()) {
+    created_ = false;
+    removed_on_interrupt_.reset();
+  }
+  return status;
+}
+
+}  // namespace hexnote

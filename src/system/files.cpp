@@ -1,0 +1,222 @@
+#include "system/files.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "system/os_error.h"
+
+namespace hexnote {
+std::string folder_named(const std::string& name) {
+  std::string_view folder = folder_of(name);
+  if (folder.size() > 1) return std::string(folder.substr(0, folder.size() - 1));
+  if (!folder.empty()) return std::string(folder);
+  return current_folder_name();
+}
+
+Status OutputFile::create(const std::string& name) {
+  bool name_taken = false;
+  return open_handle(name, false, name_taken);
+}
+
+Status OutputFile::create_new(const std::string& name, bool* name_taken) {
+  bool taken = false;
+  Status status = open_handle(name, true, taken);
+  if (name_taken != nullptr) *name_taken = taken;
+  return status;
+}
+
+namespace {
+
+// A name in `folder` that no other run picks at the same moment; a taken
+// one is skipped. It is short (13 characters at most), so that it fits
+// wherever a target's name of that length would.
+std::string spare_name_in(const std::string& folder) {
+  static std::uint64_t serial =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  ++serial;
+  return folder + ".hexnote-" + std::to_string(serial % 10000);
+}
+
+constexpr int kSpareNameAttempts = 100;
+
+}  // namespace
+
+Status OutputFile::create_beside(const std::string& beside) {
+  const std::string folder(folder_of(beside));
+  for (int attempt = 0; attempt < kSpareNameAttempts; ++attempt) {
+    bool name_taken = false;
+    Status status = open_handle(spare_name_in(folder), true, name_taken);
+    if (!name_taken) return status;
+  }
+  return Status::error(beside, "no free name for a temporary file");
+}
+
+Status OutputFile::sync() {
+  if (Status status = flush(); !status.ok()) return status;
+  return sync_handle();
+}
+
+void OutputFile::adopt(const std::string& name, std::intptr_t handle) {
+  name_ = name;
+  handle_ = handle;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffered_ = 0;
+}
+
+Status OutputFile::write(std::string_view bytes) {
+  // Large writes skip the copy into the buffer.
+  if (buffered_ == 0 && bytes.size() >= kBufferSize / 4) return write_through(bytes.data(), bytes.size());
+  if (bytes.size() <= kBufferSize - buffered_) {
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
+    return {};
+  }
+  if (Status status = flush(); !status.ok()) return status;
+  if (bytes.size() >= kBufferSize) return write_through(bytes.data(), bytes.size());
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  buffered_ = bytes.size();
+  return {};
+}
+
+Status OutputFile::flush() {
+  const std::size_t count = buffered_;
+  buffered_ = 0;
+  return count == 0 ? Status() : write_through(buffer_.get(), count);
+}
+
+Status OutputFile::close(bool durable) {
+  if (!is_open()) return {};
+  const Status written = flush();
+  const Status closed = close_handle(durable && written.ok());
+  return written.ok() ? closed : written;
+}
+
+void OutputFile::discard() {
+  buffered_ = 0;
+  // The file is about to be removed: what closing it says does not matter.
+  if (is_open()) {
+    [[maybe_unused]] const Status closed = close_handle(false);
+  }
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+Status FileReplacement::begin(const std::string& target, const ScratchNames& scratch) {
+  target_ = target;
+  scratch_ = scratch;
+  if (Status status = folder_.pin(target, path_); !status.ok()) {
+    failure_ = status;
+    return failure_;
+  }
+  // What may not be replaced names itself: the target, or a folder in it.
+  if (Status status = check_replaceable(path_); !status.ok()) {
+    failure_ = status.what() == path_ ? Status::error(target_, status.reason()) : status;
+    return failure_;
+  }
+  const DeferredInterrupts deferred;
+  bool unsupported = false;
+  Status status = file_.create_unnamed(path_, unsupported);
+  if (unsupported) status = create_named();
+  if (!status.ok()) {
+    // The folder is what the user must change, not the file.
+    failure_ = cannot_create_in_folder(folder_named(target), status);
+    return failure_;
+  }
+  return {};
+}
+
+Status FileReplacement::create_named() {
+  // The scratch name first: the next run clears it should this one be
+  // killed. It may be taken by what this run must leave alone, or be on
+  // another file system than a target in a subfolder.
+  if (!scratch_.partial.empty() && same_file_system(scratch_.partial, path_)) {
+    bool name_taken = false;
+    if (file_.create_new(scratch_.partial, &name_taken).ok()) {
+      temporary_ = scratch_.partial;
+      removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+      return {};
+    }
+  }
+  if (Status status = file_.create_beside(path_); !status.ok()) return status;
+  temporary_ = file_.name();
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+  return {};
+}
+
+Status FileReplacement::name_new_content() {
+  bool name_taken = false;
+  // A link across file systems fails; a name beside the target cannot.
+  if (!scratch_.partial.empty() && file_.link_as(scratch_.partial, name_taken).ok()) {
+    temporary_ = scratch_.partial;
+  } else {
+    const std::string folder(folder_of(path_));
+    Status status;
+    for (int attempt = 0; attempt < kSpareNameAttempts && temporary_.empty(); ++attempt) {
+      const std::string name = spare_name_in(folder);
+      status = file_.link_as(name, name_taken);
+      if (status.ok()) temporary_ = name;
+      if (!status.ok() && !name_taken) return status;
+    }
+    if (temporary_.empty()) return Status::error(target_, "no free name for a temporary file");
+  }
+  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+  return {};
+}
+
+Status FileReplacement::write(std::string_view bytes) {
+  if (!failure_.ok()) return failure_;
+  Status status = file_.write(bytes);
+  return status.ok() ? status : fail(status);
+}
+
+Status FileReplacement::commit() {
+  if (!failure_.ok()) return failure_;
+  const Status kept = file_.take_permissions_of(path_);
+  if (!kept.ok()) return fail(kept);
+  if (Status status = file_.sync(); !status.ok()) return fail(status);
+  // An interrupt waits until the new content is in place: a name given to
+  // it would stay otherwise, and on Windows the replacement takes more than
+  // one step, where removing the new content in between would leave
+  // neither the old nor the new file.
+  const DeferredInterrupts deferred;
+  if (file_.is_unnamed()) {
+    if (Status status = name_new_content(); !status.ok()) return fail(status);
+  }
+  if (Status status = file_.close(); !status.ok()) return fail(status);
+  Status status = replace_file(temporary_, path_, scratch_.backup);
+  if (!status.ok()) return fail(status);
+  temporary_.clear();
+  removed_on_interrupt_.reset();
+  if (kept.is_warning() && status.is_warning()) {
+    return Status::warning(target_, kept.reason() + "; and " + status.reason());
+  }
+  if (kept.is_warning()) return Status::warning(target_, kept.reason());
+  if (status.is_warning()) return Status::warning(target_, status.reason());
+  return {};
+}
+
+void FileReplacement::abandon() {
+  // Unnamed new content goes with its handle.
+  file_.discard();
+  if (temporary_.empty()) return;
+  // Nothing better can be done about a temporary file that will not go; the
+  // run reports the failure that led here.
+  [[maybe_unused]] const Status removed = delete_file(temporary_);
+  temporary_.clear();
+  removed_on_interrupt_.reset();
+}
+
+Status FileReplacement::fail(const Status& status) {
+  abandon();
+  failure_ = Status::error(target_, status.reason());
+  return failure_;
+}
+
+std::string_view folder_of(std::string_view name) {
+  const std::size_t last = name.find_last_of(kFolderSeparators);
+  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
+}  // namespace hexnote

@@ -1,0 +1,460 @@
+// File access on POSIX systems: names are used as they stand.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "system/files.h"
+#include "system/os_error.h"
+
+namespace hexnote {
+namespace {
+
+
+int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The permissions a new file gets: 0666 less the umask.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr const char* kDefaultAccessList = "system.posix_acl_default";
+// File capabilities grant privileges, as the set-user-ID bit does.
+constexpr const char* kCapabilities = "security.capability";
+
+// An access list as the kernel stores it in an extended attribute: a 4-byte
+// version, then 8-byte entries of a 2-byte tag, 2-byte permissions and a
+// 4-byte user or group ID, all little-endian.
+constexpr std::size_t kListHeader = 4;
+constexpr std::size_t kListEntry = 8;
+constexpr unsigned kOwnerEntry = 0x01;
+constexpr unsigned kGroupEntry = 0x04;
+constexpr unsigned kMaskEntry = 0x10;
+constexpr unsigned kOtherEntry = 0x20;
+
+unsigned entry_tag(const std::string& list, std::size_t at) {
+  return static_cast<unsigned char>(list[at]) | static_cast<unsigned char>(list[at + 1]) << 8;
+}
+
+unsigned entry_permissions(const std::string& list, std::size_t at) {
+  return static_cast<unsigned char>(list[at + 2]) & 07u;
+}
+
+// The permissions of the first entry tagged `tag`, or -1 when there is none.
+int permissions_of_entry(const std::string& list, unsigned tag) {
+  for (std::size_t at = kListHeader; at + kListEntry <= list.size(); at += kListEntry) {
+    if (entry_tag(list, at) == tag) return static_cast<int>(entry_permissions(list, at));
+  }
+  return -1;
+}
+
+// The access list a new file made with `mode` gets from a folder's default
+// list, as the kernel derives it: the owner, the mask (or the group, without
+// a mask) and the others limited by the mode.
+std::string list_for_new_file(std::string list, mode_t mode) {
+  const bool has_mask = permissions_of_entry(list, kMaskEntry) >= 0;
+  for (std::size_t at = kListHeader; at + kListEntry <= list.size(); at += kListEntry) {
+    const unsigned tag = entry_tag(list, at);
+    unsigned limit = 07;
+    if (tag == kOwnerEntry) limit = (mode >> 6) & 07;
+    if (tag == kOtherEntry) limit = mode & 07;
+    if (tag == (has_mask ? kMaskEntry : kGroupEntry)) limit = (mode >> 3) & 07;
+    list[at + 2] = static_cast<char>(entry_permissions(list, at) & limit);
+  }
+  return list;
+}
+
+// The value of the attribute `name` of the file at `path` (not followed if
+// it is a link) or, with `path` null, of the open file `fd`; false with
+// errno set when there is none or it cannot be read.
+bool read_attribute(const char* path, int fd, const char* name, std::string& value) {
+  for (;;) {
+    const ssize_t size = path != nullptr ? ::lgetxattr(path, name, nullptr, 0) : ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.assign(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = path != nullptr ? ::lgetxattr(path, name, value.data(), value.size())
+                                        : ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    // Grown since its size was asked for: ask again.
+    if (errno != ERANGE) return false;
+  }
+}
+
+// The names of the extended attributes of `path` that this process may see;
+// none where the file system has none.
+std::vector<std::string> attribute_names(const char* path) {
+  std::string names;
+  for (;;) {
+    const ssize_t size = ::llistxattr(path, nullptr, 0);
+    if (size <= 0) return {};
+    names.assign(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::llistxattr(path, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return {};
+  }
+  std::vector<std::string> list;
+  for (std::size_t start = 0; start < names.size();) {
+    const std::size_t end = names.find('\0', start);
+    list.emplace_back(names, start, end - start);
+    start = end + 1;
+  }
+  return list;
+}
+
+// Gives the open file `fd` what a file new in `folder` gets there: the
+// folder's default access list for the mode 0666, or 0666 less the umask.
+Status take_new_file_permissions(int fd, const std::string& folder, const std::string& name) {
+  std::string defaults;
+  if (read_attribute(folder.empty() ? "." : folder.c_str(), -1, kDefaultAccessList, defaults)) {
+    const std::string list = list_for_new_file(defaults, 0666);
+    if (::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) != 0) return os_error(name, errno);
+    return {};
+  }
+  if (::fchmod(fd, new_file_mode()) != 0) return os_error(name, errno);
+  return {};
+}
+
+// The warning for the attributes `lost` of `model` that the new file could
+// not get, for `reason`.
+Status attributes_lost(const std::string& model, const std::vector<std::string>& lost, int reason) {
+  std::string names;
+  for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
+  return Status::warning(model, std::string("rebuilt, but its extended attribute") + (lost.size() > 1 ? "s " : " ") +
+                                    names + " could not be kept (" + os_reason(static_cast<OsErrorCode>(reason)) + ")");
+}
+
+}  // namespace
+
+const std::string_view kFolderSeparators = "/";
+
+std::string current_folder_name() {
+  std::string path(4096, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+}
+
+InputFile::~InputFile() {
+  if (handle_ != -1) ::close(fd_of(handle_));
+}
+
+Status InputFile::open(const std::string& name) {
+  name_ = name;
+  // O_NONBLOCK keeps a pipe from blocking the open; it is refused below.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return os_error(name, errno);
+  struct stat info;
+  Status status;
+  if (::fstat(fd, &info) != 0) {
+    status = os_error(name, errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    status = os_error(name, EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    status = Status::error(name, "not a regular file");
+  }
+  if (!status.ok()) {
+    ::close(fd);
+    return status;
+  }
+  handle_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  return {};
+}
+
+Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
+  count = 0;
+  while (count < capacity) {
+    const ssize_t got = ::read(fd_of(handle_), buffer + count, capacity - count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return os_error(name_, errno);
+    }
+    if (got == 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+bool InputFile::is_same_file_as(const std::string& other) const {
+  struct stat mine;
+  struct stat theirs;
+  return ::fstat(fd_of(handle_), &mine) == 0 && ::stat(other.c_str(), &theirs) == 0 &&
+         same_inode(mine, theirs);
+}
+
+Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
+  // A new file is private until it is complete: it may hold what its
+  // owner's permissions keep from others.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
+                    (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  const int fd = ::open(name.c_str(), flags, only_new ? 0600 : 0666);
+  if (fd < 0) {
+    name_taken = only_new && errno == EEXIST;
+    return os_error(name, errno);
+  }
+  adopt(name, fd);
+  return {};
+}
+
+Status OutputFile::write_through(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = ::write(fd_of(handle_), bytes, count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return os_error(name_, errno);
+    }
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return {};
+}
+
+Status OutputFile::close_handle(bool durable) {
+  Status status;
+  if (durable && ::fsync(fd_of(handle_)) != 0) status = os_error(name_, errno);
+  if (::close(fd_of(handle_)) != 0 && status.ok()) status = os_error(name_, errno);
+  handle_ = -1;
+  return status;
+}
+
+Status OutputFile::sync_handle() {
+  if (::fsync(fd_of(handle_)) != 0) return os_error(name_, errno);
+  return {};
+}
+
+Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) {
+  unsupported = false;
+  // Naming the file later takes /proc, unless the process is privileged.
+  if (::access("/proc/self/fd", F_OK) != 0) {
+    unsupported = true;
+    return os_error(beside, errno);
+  }
+  const std::string folder(folder_of(beside));
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) {
+    // A file system, or a kernel, without unnamed files.
+    unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+    return os_error(beside, errno);
+  }
+  adopt(beside, fd);
+  unnamed_ = true;
+  return {};
+}
+
+Status OutputFile::link_as(const std::string& name, bool& name_taken) {
+  const int fd = fd_of(handle_);
+  int linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+  // Without the privilege that takes, by the file's name under /proc.
+  if (linked != 0 && errno == ENOENT) {
+    const std::string own = "/proc/self/fd/" + std::to_string(fd);
+    linked = ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (linked != 0) {
+    name_taken = errno == EEXIST;
+    return os_error(name, errno);
+  }
+  name_ = name;
+  unnamed_ = false;
+  return {};
+}
+
+Status OutputFile::take_permissions_of(const std::string& model) {
+  if (Status status = flush(); !status.ok()) return status;
+  const int fd = fd_of(handle_);
+  struct stat info;
+  if (::lstat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A new file, or one that takes the place of a link, as a file created
+    // anew would.
+    return take_new_file_permissions(fd, std::string(folder_of(model)), name_);
+  }
+  // A name with more links is someone's link to another file: its owner and
+  // its set-user-ID and set-group-ID bits are not the user's to pass on to
+  // the pasted content.
+  const bool linked = info.st_nlink > 1;
+  // The owner first: changing it clears the set-user-ID and set-group-ID
+  // bits and the capabilities, which are set again below. Only the
+  // superuser may give a file away; anyone else keeps the file as their own.
+  if (!linked && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, info.st_uid, info.st_gid);
+  }
+  mode_t kept = linked ? info.st_mode & 01777 : info.st_mode & 07777;
+  std::string list;
+  const bool has_list = read_attribute(model.c_str(), -1, kAccessList, list);
+  if (has_list) {
+    // With an access list the group bits show its mask, which may allow
+    // more than the file's group has: until the list is in place the group
+    // gets only what both allow.
+    const int group = permissions_of_entry(list, kGroupEntry);
+    const int mask = permissions_of_entry(list, kMaskEntry);
+    const mode_t narrowed = static_cast<mode_t>((group < 0 ? 0 : group) & (mask < 0 ? 07 : mask));
+    kept = (kept & ~static_cast<mode_t>(S_IRWXG)) | (narrowed << 3);
+  } else if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP) {
+    // The list a folder's default gave the new file would grant what the
+    // replaced file did not.
+    return os_error(name_, errno);
+  }
+  if (::fchmod(fd, kept) != 0) return os_error(name_, errno);
+  std::vector<std::string> lost;
+  int reason = 0;
+  if (has_list && ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) != 0) {
+    lost.emplace_back(kAccessList);
+    reason = errno;
+  }
+  for (const std::string& name : attribute_names(model.c_str())) {
+    if (name == kAccessList || name == kDefaultAccessList || (linked && name == kCapabilities)) continue;
+    std::string value;
+    if (!read_attribute(model.c_str(), -1, name.c_str(), value)) continue;
+    // One the system gave the new file already (a security label) needs no
+    // privilege to keep.
+    std::string own;
+    if (read_attribute(nullptr, fd, name.c_str(), own) && own == value) continue;
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+      if (lost.empty()) reason = errno;
+      lost.push_back(name);
+    }
+  }
+  if (!lost.empty()) return attributes_lost(name_, lost, reason);
+  return {};
+}
+
+FolderPin::~FolderPin() {
+  if (handle_ != -1) ::close(fd_of(handle_));
+}
+
+Status FolderPin::pin(const std::string& name, std::string& pinned) {
+  pinned = name;
+  const std::string_view folder = folder_of(name);
+  if (folder.empty()) return {};
+  // Part by part, so that no part is a link another user made: in a shared
+  // folder such a link, or one swapped in for a folder while the rebuild
+  // goes on, would lead the new file anywhere.
+  int fd = ::open(folder.front() == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return os_error(std::string(folder), errno);
+  for (std::size_t start = 0; start < folder.size();) {
+    const std::size_t end = folder.find('/', start);
+    const std::string part(folder.substr(start, end - start));
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string reached(folder.substr(0, end));
+    int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+      struct stat link;
+      if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+        if (link.st_uid != ::geteuid()) {
+          ::close(fd);
+          return Status::error(reached, "refused: a link to a folder that another user made");
+        }
+        // The user's own link is the user's choice.
+        next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      }
+    }
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return cannot_create_in_folder(reached, os_error(reached, error));
+    fd = next;
+  }
+  handle_ = fd;
+  // The folder held, by a name that no rename elsewhere can change.
+  const std::string held = "/proc/self/fd/" + std::to_string(fd) + "/";
+  if (::access(held.c_str(), F_OK) == 0) pinned = held + name.substr(folder.size());
+  return {};
+}
+
+Status delete_file(const std::string& name) {
+  if (::unlink(name.c_str()) == 0 || errno == ENOENT) return {};
+  return os_error(name, errno);
+}
+
+Status remove_entry(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return os_error(name, errno);
+  }
+  if (S_ISDIR(info.st_mode)) return os_error(name, EISDIR);
+  return delete_file(name);
+}
+
+bool names_same_file(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         same_inode(first, second);
+}
+
+Status check_replaceable(const std::string& target) {
+  struct stat info;
+  if (::lstat(target.c_str(), &info) != 0) {
+    // A missing target is made anew; a missing folder shows when the new
+    // content cannot be created in it.
+    if (errno == ENOENT) return {};
+    return os_error(target, errno);
+  }
+  // A link is replaced itself, as deleting and creating it anew would.
+  if (S_ISLNK(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return os_error(target, EISDIR);
+  if (!S_ISREG(info.st_mode)) return Status::error(target, "not a regular file");
+  // Renaming needs only a writable folder, and the superuser may write any
+  // file: the owner's write bit is what says the file may change.
+  if ((info.st_mode & S_IWUSR) == 0) return Status::error(target, "Permission denied (the file is read-only)");
+  // Anyone else must be allowed to write it, by its permissions and access
+  // list. Asked without opening the file, which a running program's
+  // executable refuses; the rename leaves that program alone.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return os_error(target, errno);
+  return {};
+}
+
+void remove_leftover(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
+  ::unlink(name.c_str());
+}
+
+bool same_file_system(const std::string& a, const std::string& b) {
+  const std::string first(folder_of(a));
+  const std::string second(folder_of(b));
+  struct stat one;
+  struct stat other;
+  return ::stat(first.empty() ? "." : first.c_str(), &one) == 0 &&
+         ::stat(second.empty() ? "." : second.c_str(), &other) == 0 && one.st_dev == other.st_dev;
+}
+
+Status replace_file(const std::string& from, const std::string& target, const std::string&) {
+  if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
+  // The new name is only durable once the folder that holds it is.
+  const std::string folder(folder_of(target));
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
+  Status status;
+  // Some file systems cannot sync a folder at all (EINVAL); they keep names
+  // their own way.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    status = Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
+  }
+  ::close(fd);
+  return status;
+}
+
+}  // namespace hexnote

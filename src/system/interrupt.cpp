@@ -1,0 +1,64 @@
+#include "system/interrupt.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "system/names.h"
+
+namespace hexnote {
+namespace {
+
+// Names live in fixed buffers rather than on the heap: a handler may run at
+// any moment, in a signal on POSIX and on a thread of its own on Windows,
+// and must never meet a name being freed. The longest name a run registers
+// is a target name with a short temporary name after its folder.
+constexpr std::size_t kMaxRegisteredName = kLongestFileName + 64;
+
+struct Slot {
+  std::atomic<bool> in_use{false};
+  char name[kMaxRegisteredName + 1];
+};
+Slot slots[RemovedOnInterrupt::kMaxFiles];
+
+}  // namespace
+
+RemovedOnInterrupt::RemovedOnInterrupt(const std::string& name) {
+  if (name.size() > kMaxRegisteredName) return;
+  for (std::size_t i = 0; i < RemovedOnInterrupt::kMaxFiles; ++i) {
+    Slot& slot = slots[i];
+    if (slot.in_use.load(std::memory_order_acquire)) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.in_use.store(true, std::memory_order_release);
+    slot_ = static_cast<int>(i);
+    return;
+  }
+}
+
+RemovedOnInterrupt::~RemovedOnInterrupt() {
+  if (slot_ >= 0) slots[slot_].in_use.store(false, std::memory_order_release);
+}
+
+namespace {
+
+// How many DeferredInterrupts live: only the outermost holds back and lets
+// through, so that an inner one ending does not open the outer one's gap.
+// Only the run's thread defers, so a plain count does.
+int deferral_depth = 0;
+
+}  // namespace
+
+DeferredInterrupts::DeferredInterrupts() {
+  if (deferral_depth++ == 0) hold_back_interrupts();
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+  if (--deferral_depth == 0) let_interrupts_through();
+}
+
+void for_each_file_removed_on_interrupt(void (*remove)(const char* name)) {
+  for (Slot& slot : slots) {
+    if (slot.in_use.load(std::memory_order_acquire)) remove(slot.name);
+  }
+}
+
+}  // namespace hexnote

@@ -1,0 +1,62 @@
+// What an interrupted run leaves behind: nothing of its own. SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT on POSIX systems, and Ctrl+C, Ctrl+Break and the closing of the
+// console window on Windows, remove every file registered here, print
+// "hexnote: interrupted" and end the process with a non-zero status.
+#ifndef HEXNOTE_SYSTEM_INTERRUPT_H_
+#define HEXNOTE_SYSTEM_INTERRUPT_H_
+
+#include <cstddef>
+#include <string>
+
+namespace hexnote {
+
+// Registers the file `name` (relative to the current folder, as the file
+// layer takes names) for removal if the run is interrupted while this
+// lives. At most kMaxFiles files are registered at once; a further one, or
+// a name longer than any file system takes, is not registered.
+class RemovedOnInterrupt {
+ public:
+  static constexpr std::size_t kMaxFiles = 4;
+
+  explicit RemovedOnInterrupt(const std::string& name);
+  RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
+  RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+  ~RemovedOnInterrupt();
+
+ private:
+  int slot_ = -1;
+};
+
+// Holds back interrupts while it lives, so that a file created and then
+// registered is never left between the two. An interrupt that comes
+// meanwhile takes effect when the outermost of nested ones ends. For the
+// run's own thread only.
+class DeferredInterrupts {
+ public:
+  DeferredInterrupts();
+  DeferredInterrupts(const DeferredInterrupts&) = delete;
+  DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+  ~DeferredInterrupts();
+};
+
+// Installs the handlers that remove the registered files on an interrupt;
+// on POSIX systems also has SIGPIPE and SIGXFSZ ignored, so that the writes
+// they stand for fail with an error instead of ending the process.
+void remove_files_on_interrupt();
+
+// Calls `remove` with each registered name; for the platform's handler.
+// Touches no memory that registration allocates, so it is safe in a signal
+// handler.
+void for_each_file_removed_on_interrupt(void (*remove)(const char* name));
+
+// The platform's side of DeferredInterrupts: holds interrupts back, and lets
+// them through again.
+void hold_back_interrupts();
+void let_interrupts_through();
+
+// The line an interrupted run ends with.
+inline constexpr char kInterruptedLine[] = "hexnote: interrupted\n";
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_SYSTEM_INTERRUPT_H_

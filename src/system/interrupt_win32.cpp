@@ -1,0 +1,46 @@
+// Interrupts on Windows: Ctrl+C, Ctrl+Break and the closing of the console
+// window, each reported to a handler on a thread of its own.
+#include <windows.h>
+
+#include "system/files.h"
+#include "system/interrupt.h"
+
+namespace hexnote {
+namespace {
+
+// The process ends while another thread may still hold a registered file
+// open; the file layer opens its files to allow deletion, so such a file
+// goes as soon as the process has ended.
+void remove_name(const char* name) { [[maybe_unused]] const Status removed = delete_file(name); }
+
+// Taken by the handler before it removes anything, and by
+// DeferredInterrupts while a file is created and registered.
+SRWLOCK deferral = SRWLOCK_INIT;
+
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  AcquireSRWLockExclusive(&deferral);
+  for_each_file_removed_on_interrupt(remove_name);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterruptedLine, sizeof kInterruptedLine - 1, &written, nullptr);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace
+
+void hold_back_interrupts() { AcquireSRWLockExclusive(&deferral); }
+
+void let_interrupts_through() { ReleaseSRWLockExclusive(&deferral); }
+
+void remove_files_on_interrupt() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+}  // namespace hexnote

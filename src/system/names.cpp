@@ -1,0 +1,254 @@
+#include "system/names.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "system/unicode.h"
+
+namespace hexnote {
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+bool is_control(unsigned char byte) { return (byte >= 1 && byte < 0x20) || byte == 0x7F; }
+
+// Whether the well-formed UTF-8 sequence `sequence` (as utf8_sequence_length
+// measures it) is one of the C1 controls U+0080 to U+009F: C2 80 to C2 9F.
+bool is_c1_control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+// Whether `name` holds a C0 control, DEL or a C1 control. Bytes that start
+// no UTF-8 sequence are no controls here: on POSIX systems they may be
+// letters of another encoding.
+bool holds_control(std::string_view name) {
+  while (!name.empty()) {
+    const std::size_t length = utf8_sequence_length(name);
+    if (length == 0) {
+      name.remove_prefix(1);
+      continue;
+    }
+    if (is_control(static_cast<unsigned char>(name[0])) || is_c1_control(name.substr(0, length))) return true;
+    name.remove_prefix(length);
+  }
+  return false;
+}
+
+// Why Windows cannot hold `name` for a character in it that no Windows name
+// may have ("<", ">", """, "|", "?", "*"; the colon is a path's concern);
+// empty when there is none. These also act as wildcards in a folder search.
+std::string_view refusal_of_windows_characters(std::string_view name) {
+  const std::size_t at = name.find_first_of("<>\"|?*");
+  if (at == std::string_view::npos) return {};
+  switch (name[at]) {
+    case '<':
+      return "the name holds a \"<\", which a Windows name cannot hold";
+    case '>':
+      return "the name holds a \">\", which a Windows name cannot hold";
+    case '"':
+      return "the name holds a quotation mark, which a Windows name cannot hold";
+    case '|':
+      return "the name holds a \"|\", which a Windows name cannot hold";
+    case '*':
+      return "the name holds a \"*\", which a Windows name cannot hold";
+    default:
+      // Where a code page has no letter for a character, saving in it
+      // writes a question mark instead.
+      return "the name holds a \"?\", which a Windows name cannot hold; the editor probably saved the text "
+             "in a code page that lacks some of the name's letters: save it as UTF-8";
+  }
+}
+
+std::string_view last_part_of(std::string_view name) {
+  std::size_t start = name.size();
+  while (start > 0 && !is_separator(name[start - 1])) --start;
+  return name.substr(start);
+}
+
+bool equals_upper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+void append_escaped(unsigned char byte, std::string& out) {
+  char escaped[5];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+  out += escaped;
+}
+
+}  // namespace
+
+std::string_view bare_name(std::string_view argument_text) {
+  const std::size_t last = argument_text.rfind('\\');
+  return last == std::string_view::npos ? argument_text : argument_text.substr(last + 1);
+}
+
+std::string_view carried_name(std::string_view argument_text, NameRules rules) {
+  std::string_view name = bare_name(argument_text);
+  if (refusal_of_path(name, rules).empty()) return name;
+  name = name.substr(name.rfind('/') + 1);
+  const bool drive_prefix = name.size() >= 2 && name[1] == ':' &&
+                            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (rules == NameRules::kWindows && drive_prefix) name.remove_prefix(2);
+  return name;
+}
+
+std::string_view refusal_of_carried_name(std::string_view name, NameRules rules) {
+  if (name.empty()) return "the name to carry is empty";
+  if (name.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
+  if (name.find('\x1a') != std::string_view::npos) return "the name holds a byte 26 (Ctrl-Z)";
+  if (const std::string_view refusal = refusal_before_lookup(name, rules); !refusal.empty()) return refusal;
+  return {};
+}
+
+std::string_view refusal_before_lookup(std::string_view name, NameRules rules) {
+  if (rules == NameRules::kPosix) return {};
+  // A Windows name is UTF-16, which may hold a surrogate without its other
+  // half; no reader could take that back from a dump.
+  if (!is_utf8(name)) return "the name holds a lone surrogate, which UTF-8 cannot spell";
+  for (std::size_t start = 0; start < name.size();) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    if (is_device_name(name.substr(start, end - start))) return kDeviceNameRefusal;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string_view refusal_of_path(std::string_view name, NameRules rules) {
+  if (!name.empty() && is_separator(name.front())) return "the name is absolute";
+  if (rules == NameRules::kWindows && name.find(':') != std::string_view::npos) {
+    return "the name holds a colon";
+  }
+  for (std::size_t start = 0;;) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (end == name.size()) return {};
+    start = end + 1;
+  }
+}
+
+std::string_view refusal_of_target_name(std::string_view name, NameRules rules) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > kLongestFileName) return "the name is too long";
+  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
+  if (holds_control(name)) return "the name holds a control character";
+  if (const std::string_view refusal = refusal_of_path(name, rules); !refusal.empty()) return refusal;
+  if (rules == NameRules::kWindows) {
+    if (const std::string_view refusal = refusal_of_windows_characters(name); !refusal.empty()) return refusal;
+  }
+  // A name of blanks and dots alone is lost or changed on Windows and easily
+  // mistaken for "." or ".." in a listing.
+  const std::string_view last = last_part_of(name);
+  if (!last.empty() && last.find_first_not_of(" .") == std::string_view::npos) {
+    return "the name is made only of blanks and dots";
+  }
+  if (rules == NameRules::kWindows) {
+    for (std::size_t start = 0; start < name.size();) {
+      std::size_t end = start;
+      while (end < name.size() && !is_separator(name[end])) ++end;
+      const std::string_view part = name.substr(start, end - start);
+      if (is_device_name(part)) return kDeviceNameRefusal;
+      // Windows drops them, so that "a.txt." would replace a.txt.
+      if (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')) {
+        return "a part of the name ends in a dot or a blank, which Windows drops";
+      }
+      start = end + 1;
+    }
+  }
+  return {};
+}
+
+bool same_name(std::string_view a, std::string_view b, NameRules rules) {
+  if (rules == NameRules::kPosix) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_device_name(std::string_view part) {
+  // Windows looks at the part before the first dot, without trailing blanks.
+  std::string_view base = part.substr(0, part.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (base.size() == 3) {
+    return equals_upper(base, "CON") || equals_upper(base, "PRN") || equals_upper(base, "AUX") ||
+           equals_upper(base, "NUL");
+  }
+  // The console's input and output.
+  if (equals_upper(base, "CONIN$") || equals_upper(base, "CONOUT$")) return true;
+  if (base.size() < 4) return false;
+  const std::string_view port = base.substr(0, 3);
+  if (!equals_upper(port, "COM") && !equals_upper(port, "LPT")) return false;
+  const std::string_view number = base.substr(3);
+  if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
+  // The superscript digits one, two and three in UTF-8.
+  return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+std::string respelled(std::string_view carried, std::string_view path,
+                      const std::function<std::string(const std::string&)>& spelling_of) {
+  // The parts from the last to the first, each spelled by the path as far
+  // as its matching part.
+  std::vector<std::string> parts;
+  std::string prefix(path);
+  bool path_left = true;
+  for (;;) {
+    const std::size_t slash = carried.rfind('/');
+    const std::string_view part = carried.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    const std::string spelled = !path_left || part.empty() || part == "." ? std::string() : spelling_of(prefix);
+    parts.push_back(spelled.empty() ? std::string(part) : spelled);
+    if (slash == std::string_view::npos) break;
+    carried = carried.substr(0, slash);
+    const std::size_t cut = prefix.find_last_of("/\\");
+    if (cut == std::string::npos) {
+      path_left = false;
+    } else {
+      prefix.resize(cut);
+    }
+  }
+  std::string result;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part != parts.rbegin()) result += '/';
+    result += *part;
+  }
+  return result;
+}
+
+// Characters of a name that a message shows.
+constexpr std::size_t kShownNameLength = 200;
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  // A long name would bury the reason; it is cut before a character, never
+  // inside its UTF-8 bytes.
+  for (std::size_t characters = 0; !text.empty(); ++characters) {
+    if (characters == kShownNameLength) {
+      shown += "...";
+      break;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = utf8_sequence_length(text);
+    if (length == 0 || is_control(lead) || lead == 0 || is_c1_control(text.substr(0, length))) {
+      for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
+        append_escaped(static_cast<unsigned char>(text[i]), shown);
+      }
+      text.remove_prefix(length == 0 ? 1 : length);
+    } else {
+      shown += text.substr(0, length);
+      text.remove_prefix(length);
+    }
+  }
+  return shown;
+}
+
+}  // namespace hexnote

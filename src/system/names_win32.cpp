@@ -1,0 +1,78 @@
+// Names on Windows: UTF-8 inside the program, UTF-16 in the system.
+#include <windows.h>
+
+#include "system/files.h"
+#include "system/names.h"
+#include "system/unicode.h"
+#include "system/files_win32.h"
+#include "system/wide_win32.h"
+
+namespace hexnote {
+
+const NameRules kThisPlatform = NameRules::kWindows;
+
+std::string name_from_text(std::string_view bytes) {
+  // A text Notepad saved as UTF-8 or as ANSI, or that another program wrote.
+  if (is_utf8(bytes) || bytes.empty()) return std::string(bytes);
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return std::string(bytes);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+  return utf8_of_wide(wide);
+}
+
+std::string spelled_last_part(const std::string& name) {
+  // The directory entry of the file itself, not of a link's target: its
+  // long name, in the case it was created with, whatever short alias or
+  // case the name used.
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileExW(native_path(name).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  FindClose(search);
+  return utf8_of_wide(found.cFileName);
+}
+
+std::string refusal_of_other_spelling(const std::string& name) {
+  // Each part, folders included, must be the entry's own name, letter case
+  // aside: through a short alias a dump could replace a file of quite
+  // another name, or reach into a folder of another name.
+  for (std::size_t start = 0; start < name.size();) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    const std::string leading = name.substr(0, end);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string spelled = spelled_last_part(leading);
+    // Nothing of that name: neither it nor anything below it exists.
+    if (spelled.empty()) return {};
+    const std::wstring given = wide_of_utf8(part);
+    const std::wstring found = wide_of_utf8(spelled);
+    if (CompareStringOrdinal(given.c_str(), static_cast<int>(given.size()), found.c_str(),
+                             static_cast<int>(found.size()), TRUE) == CSTR_EQUAL) {
+      continue;
+    }
+    if (end == name.size()) return "another name (a short alias) of the existing file " + spelled;
+    return part + " is another name (a short alias) of the existing folder " + spelled;
+  }
+  return {};
+}
+
+std::vector<std::string> names_matching(const std::string& pattern) {
+  std::vector<std::string> matches;
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileExW(native_path(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return matches;
+  const std::string folder(folder_of(pattern));
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") matches.push_back(folder + utf8_of_wide(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return matches;
+}
+
+}  // namespace hexnote

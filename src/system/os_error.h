@@ -1,0 +1,35 @@
+// The one translator of the operating system's error codes (errno on POSIX
+// systems, GetLastError() on Windows) into a Status: its cause, and the
+// reason in the words the POSIX build uses wherever Windows has such words.
+#ifndef HEXNOTE_SYSTEM_OS_ERROR_H_
+#define HEXNOTE_SYSTEM_OS_ERROR_H_
+
+#include <string>
+
+#include "system/status.h"
+
+namespace hexnote {
+
+// An error code of the platform: an errno value, or a Windows error.
+using OsErrorCode = unsigned long;
+
+// A failure of `what` for `code`.
+Status os_error(std::string what, OsErrorCode code);
+
+// A failure of `what` for the code the last failed call left (errno, or
+// GetLastError()).
+Status last_os_error(std::string what);
+
+// The reason's words for `code`, for a message that tells more around them.
+std::string os_reason(OsErrorCode code);
+
+// The cause `code` stands for.
+ErrorKind os_error_kind(OsErrorCode code);
+
+// `cause`, a failure to create a file in `folder`, as a failure of the
+// folder: its reason and a hint that the folder is what refused.
+Status cannot_create_in_folder(std::string folder, const Status& cause);
+
+}  // namespace hexnote
+
+#endif  // HEXNOTE_SYSTEM_OS_ERROR_H_

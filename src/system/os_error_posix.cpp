@@ -1,0 +1,39 @@
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "system/os_error.h"
+
+namespace hexnote {
+
+Status last_os_error(std::string what) { return os_error(std::move(what), static_cast<OsErrorCode>(errno)); }
+
+std::string os_reason(OsErrorCode code) { return std::strerror(static_cast<int>(code)); }
+
+ErrorKind os_error_kind(OsErrorCode code) {
+  switch (static_cast<int>(code)) {
+    case ENOENT:
+      return ErrorKind::kNotFound;
+    case EEXIST:
+      return ErrorKind::kExists;
+    case ENOTDIR:
+      return ErrorKind::kNotAFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return ErrorKind::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorKind::kNoSpace;
+    case ENXIO:
+    case ENODEV:
+      return ErrorKind::kDevice;
+    case EINTR:
+      return ErrorKind::kInterrupted;
+    default:
+      return ErrorKind::kOther;
+  }
+}
+
+}  // namespace hexnote

@@ -1,0 +1,301 @@
+// A rebuilt file that replaces another keeps who may do what with it, down to
+// its access list and extended attributes; a new one gets what any program's
+// new file gets in its folder; a run killed while it rebuilds leaves nothing
+// the next run does not clear; a failed replacement leaves nothing at all.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `command` in a shell; gives its standard output, and its exit status
+// in `status`.
+std::string shell(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+  const int ended = pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+  return output;
+}
+
+bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) == 0; }
+
+// Whether the tools that set and show access lists and attributes are here;
+// under CI they must be.
+bool have_access_list_tools() {
+  for (const char* tool : {"setfacl", "getfacl", "setfattr", "getfattr"}) {
+    if (!have(tool)) {
+      if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+        ADD_FAILURE() << tool << " is missing (packages acl and attr)";
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+class ReplacedFile : public EndToEnd {
+ protected:
+  std::string at(const std::string& name) const {
+    std::string quoted = "'";
+    quoted += (work_ / name).string();
+    quoted += "'";
+    return quoted;
+  }
+
+  // Everything that says who may do what with `name`: its owner, mode and
+  // access list, and every extended attribute this process can see.
+  std::string rights_of(const std::string& name) const {
+    return shell("cd '" + work_.string() + "' && stat -c '%U %G %a' " + name + " && getfacl -cn " + name +
+                 " 2>/dev/null && getfattr -d -m - -e hex " + name + " 2>/dev/null");
+  }
+
+  // Whether the user `uid` in the group `gid` may write `name`.
+  bool may_write(int uid, int gid, const std::string& name) const {
+    const std::string command = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid) +
+                                " --clear-groups test -w " + at(name);
+    return std::system(command.c_str()) == 0;
+  }
+};
+
+TEST_F(ReplacedFile, KeepsItsAccessListAndAttributesAndANewFileGetsTheFoldersDefault) {
+  if (on_windows()) GTEST_SKIP() << "POSIX access lists; Windows keeps security by ReplaceFileW";
+  if (!have_access_list_tools()) GTEST_SKIP() << "setfacl, getfacl, setfattr or getfattr is missing";
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* what;
+    const char* mode;          // of the replaced file; nullptr: no file before
+    const char* file_setup;    // shell commands on the replaced file, "$f"
+    const char* folder_setup;  // shell commands on the run's folder, "$d"
+  } rows[] = {
+      {"no access list", "640", "", ""},
+      {"a named user, the mask wider than the group", "640", "setfacl -m u:1234:rw \"$f\"", ""},
+      {"named users and groups, a narrow mask", "660", "setfacl -m u:1234:r,g:5678:rw,m::r \"$f\"", ""},
+      {"user attributes", "600", "setfattr -n user.origin -v mail \"$f\" && setfattr -n user.empty \"$f\"", ""},
+      {"no access list in a folder with a default list", "640", "",
+       "setfacl -d -m u:1234:rwx,g::r-x,o::- \"$d\""},
+      {"its own list in a folder with a default list", "600", "setfacl -m u:4321:r \"$f\"",
+       "setfacl -d -m u:1234:rwx \"$d\""},
+      {"a new file in a folder with a default list", nullptr, "", "setfacl -d -m u:1234:rw,g:5678:rwx,o::r \"$d\""},
+  };
+  for (const bool as_other_user : root ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (as_other_user ? ", as a user who is not root" : ""));
+      const std::string setup = "f=" + at("x.bin") + " d='" + work_.string() + "'; ";
+      ASSERT_EQ(std::system((setup + "setfacl -b -k \"$d\"").c_str()), 0);
+      if (*row.folder_setup != '\0') {
+        ASSERT_EQ(std::system((setup + row.folder_setup).c_str()), 0);
+      }
+      std::string before;
+      if (row.mode != nullptr) {
+        write("x.bin", "old");
+        // The file's group, without write access unless its list gives it.
+        if (root) {
+          ASSERT_EQ(chown((work_ / "x.bin").c_str(), as_other_user ? 65534 : 0, 65534), 0);
+        }
+        ASSERT_EQ(std::system((setup + "chmod " + row.mode + " \"$f\"").c_str()), 0);
+        if (*row.file_setup != '\0') {
+          ASSERT_EQ(std::system((setup + row.file_setup).c_str()), 0);
+        }
+      } else {
+        // What another program's new file gets here.
+        ASSERT_EQ(std::system(("cd '" + work_.string() + "' && umask 022 && touch x.bin").c_str()), 0);
+        if (root && as_other_user) {
+          ASSERT_EQ(chown((work_ / "x.bin").c_str(), 65534, 65534), 0);
+        }
+      }
+      before = rights_of("x.bin");
+      const bool member_could_write = root && may_write(4321, 65534, "x.bin");
+      if (row.mode == nullptr) fs::remove(work_ / "x.bin");
+      paste(expected_dump("x.bin", "new"));
+      const Outcome outcome = run({}, {.as_other_user = as_other_user, .umask = 022});
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "new");
+      EXPECT_EQ(rights_of("x.bin"), before);
+      if (root) {
+        EXPECT_EQ(may_write(4321, 65534, "x.bin"), member_could_write) << "a member of the file's group";
+      }
+      fs::remove(work_ / "x.bin");
+    }
+  }
+  ASSERT_EQ(std::system(("setfacl -b -k '" + work_.string() + "'").c_str()), 0);
+}
+
+TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
+  if (on_windows()) GTEST_SKIP() << "POSIX attributes";
+  if (geteuid() != 0) GTEST_SKIP() << "setting file capabilities needs the superuser";
+  if (!have_access_list_tools()) GTEST_SKIP() << "setfattr or getfattr is missing";
+  // File capabilities, which only a privileged process may set: kept by the
+  // superuser, and a warning for anyone else.
+  const std::string capability = "setfattr -n security.capability -v 0x0100000200040000000000000000000000000000 " + at("x.bin");
+  for (const bool as_other_user : {false, true}) {
+    SCOPED_TRACE(as_other_user ? "as a user who is not root" : "as root");
+    write("x.bin", "old");
+    ASSERT_EQ(chown((work_ / "x.bin").c_str(), as_other_user ? 65534 : 0, as_other_user ? 65534 : 0), 0);
+    ASSERT_EQ(std::system(capability.c_str()), 0);
+    paste(expected_dump("x.bin", "new"));
+    const Outcome outcome = run({}, {.as_other_user = as_other_user});
+    EXPECT_EQ(read("x.bin"), "new");
+    const std::string kept = shell("getfattr -n security.capability --only-values -e hex " + at("x.bin") + " 2>/dev/null");
+    if (as_other_user) {
+      expect_warning(outcome,
+                     "hexnote: x.bin: rebuilt, but its extended attribute security.capability could not be kept "
+                     "(Operation not permitted)");
+      EXPECT_EQ(kept, "");
+    } else {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_NE(kept, "");
+    }
+    fs::remove(work_ / "x.bin");
+  }
+}
+
+TEST_F(ReplacedFile, ARunningProgramIsReplaced) {
+  if (on_windows()) GTEST_SKIP() << "a running Windows program is tested apart";
+  // Its file cannot be opened for writing while it runs; the rename leaves
+  // the running program alone.
+  fs::copy_file("/bin/sleep", work_ / "prog");
+  const pid_t running = fork();
+  if (running == 0) {
+    execl((work_ / "prog").c_str(), "prog", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(running, 0);
+  // Started once its file is mapped.
+  for (int i = 0; i < 2000 && shell("cat /proc/" + std::to_string(running) + "/comm") != "prog\n"; ++i) usleep(1000);
+  paste(expected_dump("prog", "#!/bin/sh\n"));
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read("prog"), "#!/bin/sh\n");
+  EXPECT_EQ(kill(running, 0), 0) << "the running program ended";
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  EXPECT_EQ(listing(), std::set<std::string>{"prog"});
+}
+
+TEST_F(ReplacedFile, ARunningWindowsProgramStaysAsTheBackupUntilTheNextRun) {
+  if (!on_windows()) GTEST_SKIP() << "Windows programs";
+  // The program hexnote.exe itself, waiting in its editor: a running
+  // program cannot be removed, only renamed.
+  fs::copy_file(std::getenv("HEXNOTE_WINDOWS_EXE"), work_ / "prog.exe");
+  write("a.txt", "a");
+  hold_editor("jputhexdump.txt");
+  const auto windows = [](const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) c = c == '/' ? '\\' : c;
+    return text;
+  };
+  const fs::path ended = root_ / "ended";
+  const std::string command = "cd '" + work_.string() + "' && (WINEPATH='" + windows(bin_) + "' HEXNOTE_EDITOR_STATE='" +
+                              windows(state_) + "' wine prog.exe a.txt > /dev/null 2>&1; touch '" + ended.string() +
+                              "') &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  wait_until_editor_holds();
+  paste(expected_dump("prog.exe", "new"));
+  expect_warning(run({}),
+                 "hexnote: prog.exe: rebuilt, but the file it replaced stays as .jgethexdump.txt.old while it is "
+                 "in use (a running program); the next run removes it");
+  EXPECT_EQ(read("prog.exe"), "new");
+  release_editor();
+  for (int i = 0; i < 300 && !fs::exists(ended); ++i) usleep(100000);
+  ASSERT_TRUE(fs::exists(ended)) << "the program did not end";
+  fs::remove(state_ / "paste");
+  paste(expected_dump("y.bin", "next"));
+  const Outcome next = run({});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "prog.exe", "y.bin"}));
+}
+
+TEST_F(ReplacedFile, AFailedReplacementLeavesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "an immutable file needs the superuser";
+  write("x.bin", "old");
+  // Not even the superuser may rename an immutable file: the replacement
+  // fails only once the new content is complete.
+  if (std::system(("chattr +i " + at("x.bin") + " 2> /dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "the test folder's file system has no immutable files";
+  }
+  paste(expected_dump("x.bin", "new"));
+  const Outcome outcome = run({});
+  ASSERT_EQ(std::system(("chattr -i " + at("x.bin")).c_str()), 0);
+  expect_failure(outcome, on_windows() ? "x.bin: Permission denied" : "x.bin: Operation not permitted");
+  EXPECT_EQ(read("x.bin"), "old");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
+  // Large enough that the rebuild is still under way when the kill comes.
+  write("x.bin", "old");
+  paste(expected_dump("x.bin", random_bytes(32 << 20, 3)));
+  Started started = start({});
+  ASSERT_TRUE(wait_for_rebuild(started));
+  ASSERT_EQ(kill(-started.pid, SIGKILL), 0);
+  const Outcome killed = finish(started);
+  ASSERT_NE(killed.status, 0) << "the rebuild ended before the kill";
+  EXPECT_EQ(read("x.bin"), "old");
+  if (!on_windows()) {
+    // The new content had no name: the exchange file and its lock are all
+    // that is left.
+    EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "x.bin"}));
+  }
+  paste(expected_dump("y.bin", "next"));
+  const Outcome next = run({});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(read("x.bin"), "old");
+  EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
+}
+
+TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {
+  if (on_windows()) GTEST_SKIP() << "owners and links are POSIX";
+  const fs::path part = work_ / ".jgethexdump.txt.part";
+  const struct {
+    const char* what;
+    bool cleared;
+    bool needs_root;
+    void (*plant)(const fs::path& at, const fs::path& victim);
+  } plants[] = {
+      {"a file the user's killed run left", true, false,
+       [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half"; }},
+      {"a link to a file elsewhere", false, false,
+       [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
+      {"a folder", false, false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"another user's file", false, true,
+       [](const fs::path& at, const fs::path&) {
+         std::ofstream(at) << "theirs";
+         if (chown(at.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+       }},
+  };
+  for (const auto& plant : plants) {
+    if (plant.needs_root && geteuid() != 0) continue;
+    SCOPED_TRACE(plant.what);
+    const fs::path victim = root_ / "victim";
+    std::ofstream(victim) << "victim";
+    plant.plant(part, victim);
+    paste(expected_dump("x.bin", "new"));
+    const Outcome outcome = run({});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), "new");
+    EXPECT_EQ(fs::exists(fs::symlink_status(part)), !plant.cleared);
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
+    fs::remove_all(part);
+    fs::remove(work_ / "x.bin");
+  }
+}
+
+}  // namespace
+}  // namespace hexnote::testing

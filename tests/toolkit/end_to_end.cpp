@@ -1,0 +1,318 @@
+#include "end_to_end.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace hexnote::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env_or(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string windows_spelling(const fs::path& path) {
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+}  // namespace
+
+bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
+
+std::string utf16_launcher() {
+  return (fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "utf16_launcher.exe").string();
+}
+
+std::string random_bytes(std::size_t count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+void EndToEnd::SetUp() {
+  work_ = root_ / "work";
+  state_ = root_ / "editor";
+  bin_ = root_ / "bin";
+  for (const fs::path& dir : {work_, state_, bin_}) fs::create_directory(dir);
+  // Runs as another user must reach and change the folders.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work_, fs::perms::all);
+  fs::permissions(state_, fs::perms::all);
+  const fs::path doubles = fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double";
+  // The editor double lies on the command search path, never in the run's
+  // folder: hexnote must not start a program from there.
+  const char* editor_double = on_windows() ? "notepad.bat" : "notepad";
+  fs::copy_file(doubles / editor_double, bin_ / editor_double);
+}
+
+Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
+  Started started = start(args, options);
+  return finish(started);
+}
+
+Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> command;
+  std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
+  if (options.as_other_user && geteuid() == 0 && !on_windows()) {
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    // The build folder may lie where that user cannot reach.
+    const fs::path copy = root_ / "hexnote";
+    fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
+    binary = copy.string();
+  }
+  if (on_windows()) {
+    command.push_back("wine");
+    if (options.through_utf16_launcher) command.push_back(utf16_launcher());
+    command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));
+  } else {
+    command.push_back(binary);
+  }
+  command.insert(command.end(), args.begin(), args.end());
+
+  // What the editor double records speaks of this run only.
+  for (const char* record : {"calls", "seen", "seen_mode", "pasted_later"}) fs::remove(state_ / record);
+  const fs::path out_path = root_ / "stdout";
+  const fs::path err_path = root_ / "stderr";
+  int input_pipe[2] = {-1, -1};
+  if (options.input && pipe2(input_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    // A group of its own, so that a signal sent to the run in a test reaches
+    // it alone, as a signal sent to hexnote's process would.
+    setpgid(0, 0);
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    const int in = options.input ? input_pipe[0] : open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (options.input_closed) close(0);
+    const std::string run_folder = options.run_folder_on_path ? work_.string() + ":.:" : "";
+    setenv("PATH", (run_folder + bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
+    // Wine puts these folders before the Windows search path.
+    const std::string windows_run_folder =
+        options.run_folder_on_path ? windows_spelling(work_) + ";" + windows_spelling(work_) + "\\.;" : "";
+    setenv("WINEPATH", (windows_run_folder + windows_spelling(bin_)).c_str(), 1);
+    setenv("HEXNOTE_EDITOR_STATE",
+           on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    if (on_windows()) {
+      setenv("LC_ALL", options.windows_locale.c_str(), 1);
+      if (!options.locale_folder.empty()) setenv("LOCPATH", options.locale_folder.c_str(), 1);
+    }
+    if (options.file_size_limit >= 0) {
+      // The editor double lifts the soft limit again for itself.
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // Signals as a user's shell leaves them: at their defaults and let
+    // through, whatever this test process set for itself, so that the
+    // program's own handling is what a test sees.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Started started{child, {}};
+  if (options.input) {
+    close(input_pipe[0]);
+    // A program that ends without reading its input must not end the tests.
+    signal(SIGPIPE, SIG_IGN);
+    started.feeder = std::thread([this, input = std::string(options.input), after = options.input_after_late_paste,
+                                  fd = input_pipe[1]] {
+      for (int i = 0; after && i < 200 && !fs::exists(state_ / "pasted_later"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      [[maybe_unused]] const ssize_t written = ::write(fd, input.data(), input.size());
+      close(fd);
+    });
+  }
+  return started;
+}
+
+Outcome EndToEnd::finish(Started& started) {
+  int wait_status = 0;
+  waitpid(started.pid, &wait_status, 0);
+  if (started.feeder.joinable()) started.feeder.join();
+  Outcome outcome;
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  outcome.out = read_file(root_ / "stdout");
+  outcome.err = read_file(root_ / "stderr");
+  return outcome;
+}
+
+void EndToEnd::hold_editor(const std::string& exchange) { std::ofstream(state_ / "hold") << exchange << "\n"; }
+
+void EndToEnd::wait_until_editor_holds() const {
+  for (int i = 0; i < 600 && !fs::exists(state_ / "holding"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(state_ / "holding"));
+}
+
+void EndToEnd::release_editor() {
+  fs::remove(state_ / "holding");
+  fs::remove(state_ / "hold");
+}
+
+void EndToEnd::editor_exits_with(int status) { std::ofstream(state_ / "exit_status") << status << "\n"; }
+
+void EndToEnd::write(const std::string& name, std::string_view bytes) { write_file(work_ / name, bytes); }
+
+std::string EndToEnd::read(const std::string& name) const { return read_file(work_ / name); }
+
+bool EndToEnd::exists(const std::string& name) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(work_ / name, ignored));
+}
+
+void EndToEnd::make_folder(const std::string& name) {
+  fs::create_directory(work_ / name);
+  fs::permissions(work_ / name, fs::perms::all);
+}
+
+std::set<std::string> EndToEnd::listing() const {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    std::string name = fs::relative(entry.path(), work_).string();
+    if (entry.is_directory()) name += "/";
+    names.insert(name);
+  }
+  return names;
+}
+
+bool EndToEnd::wait_for_rebuild(const Started& started) const {
+  const fs::path own_fds = "/proc/" + std::to_string(started.pid) + "/fd";
+  for (int i = 0; i < 20000; ++i) {
+    if (fs::exists(work_ / ".jgethexdump.txt.part")) return true;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(own_fds, error)) {
+      // An unnamed file shows as "<folder>/#<number> (deleted)".
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (target.starts_with((work_ / "#").string()) && target.ends_with(" (deleted)")) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+void EndToEnd::paste(std::string_view text) { write_file(state_ / "paste", text); }
+
+void EndToEnd::paste_later(std::string_view text) { write_file(state_ / "paste_later", text); }
+
+void EndToEnd::wait_for_late_paste() const {
+  for (int i = 0; i < 100 && !fs::exists(state_ / "pasted_later"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(state_ / "pasted_later"));
+}
+
+std::string EndToEnd::seen() const { return read_file(state_ / "seen"); }
+
+std::string EndToEnd::copied() const {
+  std::string text = seen();
+  if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
+  return text;
+}
+
+std::string EndToEnd::seen_mode() const {
+  std::string mode = read_file(state_ / "seen_mode");
+  while (!mode.empty() && mode.back() == '\n') mode.pop_back();
+  return mode;
+}
+
+std::vector<std::string> EndToEnd::editor_calls() const {
+  std::vector<std::string> calls;
+  std::istringstream lines(read_file(state_ / "calls"));
+  for (std::string line; std::getline(lines, line);) {
+    // The Windows double's echo may leave a CR and blanks behind.
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    calls.push_back(line);
+  }
+  return calls;
+}
+
+std::string EndToEnd::work_path_for_program() const {
+  return on_windows() ? windows_spelling(work_) : work_.string();
+}
+
+std::string EndToEnd::path_for_program(const std::string& name) const {
+  return on_windows() ? windows_spelling(work_ / name) : (work_ / name).string();
+}
+
+std::string expected_dump(std::string_view name, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "--Begin \"" + std::string(name) + "\"\r\n";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    text += kDigits[byte / 16];
+    text += kDigits[byte % 16];
+    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\r\n";
+  }
+  return text + "--End \"" + std::string(name) + "\"\r\n";
+}
+
+std::string expected_put_file(std::string_view name, std::string_view bytes) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return (on_windows() && !ascii ? std::string(kUtf8Mark) : std::string()) + expected_dump(name, bytes);
+}
+
+std::vector<std::string> error_lines(const Outcome& outcome) {
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.err);
+  for (std::string line; std::getline(text, line);) {
+    // The Windows console's line end.
+    if (line.ends_with("\r")) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void expect_warning(const Outcome& outcome, std::string_view line) {
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{std::string(line)});
+  EXPECT_TRUE(outcome.err.ends_with("\n"));
+}
+
+void expect_failure(const Outcome& outcome, std::string_view phrase) {
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  std::string err = outcome.err;
+  // The Windows console's line end.
+  if (err.ends_with("\r\n")) err.erase(err.size() - 2, 1);
+  EXPECT_TRUE(err.starts_with("hexnote: ")) << err;
+  EXPECT_NE(err.find(phrase), std::string::npos) << err;
+  EXPECT_TRUE(err.ends_with("\n") && err.find('\n') == err.size() - 1) << err;
+}
+
+}  // namespace hexnote::testing

@@ -1,0 +1,149 @@
+// Runs the built program as a user would: in a fresh directory, with the
+// editor double first on the command search path.
+//
+// HEXNOTE_BINARY names the program to run; HEXNOTE_WINDOWS_EXE instead names
+// a hexnote.exe, run under wine with notepad.bat on wine's search path.
+#ifndef HEXNOTE_TESTS_END_TO_END_H_
+#define HEXNOTE_TESTS_END_TO_END_H_
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "file_io.h"
+#include "temp_folder.h"
+
+namespace hexnote::testing {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  bool as_other_user = false;      // as an unprivileged user, where tests run as root
+  long long file_size_limit = -1;  // largest file hexnote may write, in bytes
+  int umask = -1;                  // the umask hexnote runs with, where not -1
+  // The run's folder first on the search path, by its absolute name and as
+  // ".", as a careless PATH may have it.
+  bool run_folder_on_path = false;
+  // Standard input: /dev/null, unless it is closed or `input` is given.
+  bool input_closed = false;
+  const char* input = nullptr;
+  // `input` is given only once the editor double's late paste has been saved.
+  bool input_after_late_paste = false;
+  // The locale wine runs in: its UTF-8 is how names reach the Linux file
+  // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
+  std::string windows_locale = "C.UTF-8";
+  std::string locale_folder = "";  // where a locale not installed on the system is
+  // Under wine, hexnote.exe is started by the utf16_launcher beside it, which
+  // makes each "\uXXXX" in an argument that UTF-16 unit.
+  bool through_utf16_launcher = false;
+};
+
+// A run started and not yet waited for.
+struct Started {
+  int pid = -1;
+  std::thread feeder;  // writes the run's input, where it has some
+};
+
+bool on_windows();
+
+// The utf16_launcher.exe built beside the hexnote.exe under test.
+std::string utf16_launcher();
+
+// Random bytes, the same for the same seed.
+std::string random_bytes(std::size_t count, unsigned seed);
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
+  // The same in two halves, for a run that a test interferes with.
+  Started start(const std::vector<std::string>& args, const RunOptions& options = {});
+  Outcome finish(Started& started);
+  Outcome finish(Started&& started) { return finish(started); }
+
+  // Makes the editor double wait, once called on `exchange` ("*": on any
+  // file), until release_editor().
+  void hold_editor(const std::string& exchange = "*");
+  // Waits until the editor double is waiting.
+  void wait_until_editor_holds() const;
+  void release_editor();
+  // The exit status the editor double ends with.
+  void editor_exits_with(int status);
+
+  // Files in the run's directory, relative to it, under root_ (`name` may
+  // hold "/").
+  void write(const std::string& name, std::string_view bytes);
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void make_folder(const std::string& name);
+  // Everything in the run's directory, folders with "/".
+  std::set<std::string> listing() const;
+
+  // The text the editor double saves into the exchange file.
+  void paste(std::string_view text);
+  // The text the editor double saves a moment after it has returned.
+  void paste_later(std::string_view text);
+  // Waits until a paste_later has been saved.
+  void wait_for_late_paste() const;
+  // Waits until the run `started` writes a rebuilt file's new content (an
+  // unnamed file it holds open, or the partial file beside the lock); false
+  // when it never does.
+  bool wait_for_rebuild(const Started& started) const;
+
+  // The exchange file as the editor double found it.
+  std::string seen() const;
+  // What a user copies out of that file in the editor: all of it but a
+  // byte-order mark, which editors do not show.
+  std::string copied() const;
+  // The arguments of each call of the editor double.
+  std::vector<std::string> editor_calls() const;
+  // The permission bits the exchange file had when the editor double met it
+  // (POSIX only), in octal.
+  std::string seen_mode() const;
+
+  // The run's directory as the program under test spells it.
+  std::string work_path_for_program() const;
+  // The absolute path of `name` in the run's directory as the program under
+  // test spells it: with "\" on Windows.
+  std::string path_for_program(const std::string& name) const;
+
+  TempFolder folder_;
+  const std::filesystem::path& root_ = folder_.path();
+  std::filesystem::path work_;
+  std::filesystem::path state_;
+  std::filesystem::path bin_;
+};
+
+// The dump text of `bytes` under `name`, built here from the format's rules
+// so that a fault in the program's writer cannot hide.
+std::string expected_dump(std::string_view name, std::string_view bytes);
+
+// The exchange file put mode writes for `bytes` under `name`: their dump, on
+// Windows after the UTF-8 byte-order mark when the name holds a character
+// outside ASCII.
+std::string expected_put_file(std::string_view name, std::string_view bytes);
+
+// Checks a failed run: exit status 1, nothing on stdout, and one line on
+// stderr starting with "hexnote: " and holding `phrase`.
+void expect_failure(const Outcome& outcome, std::string_view phrase);
+
+// Checks a run that did its work with a warning: exit status 2, nothing on
+// stdout, and the one line `line` on stderr.
+void expect_warning(const Outcome& outcome, std::string_view line);
+
+// The lines on stderr, without their line ends.
+std::vector<std::string> error_lines(const Outcome& outcome);
+
+}  // namespace hexnote::testing
+
+#endif  // HEXNOTE_TESTS_END_TO_END_H_
