@@ -104,20 +104,25 @@ Status rebuild_from(InputFile& text) {
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
-// `empty`.
+// `empty`. The file is opened by its name again: an editor may have saved
+// by putting a new file in the old one's place.
 Status rebuild_from_exchange_file(bool& empty) {
   InputFile text;
-  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
+  if (Status status = text.open_own(kGetExchangeFile); !status.ok()) return status;
   empty = text.size() == 0;
   if (empty) return {};
   return rebuild_from(text);
 }
 
 // Some editors return at once and save whenever the user does: then the
-// user says at the console when the text has been saved.
-Status rebuild_after_editor(UserConsole& console) {
+// user says at the console when the text has been saved. Once the window
+// such an editor left has closed, the user is done.
+Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
   bool empty = false;
   if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  if (how == EditorReturn::kWindowClosed) {
+    return Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed");
+  }
   const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
                                               " is still empty: paste the dump into it, save it, then press Enter here");
   if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
@@ -135,8 +140,9 @@ Status get_run(Editor& editor, UserConsole& console) {
     if (status.ok()) status = empty.close();
     if (!status.ok()) return status;
   }
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand); !status.ok()) return status;
-  const Status rebuilt = rebuild_after_editor(console);
+  EditorReturn how = EditorReturn::kClosed;
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, how); !status.ok()) return status;
+  const Status rebuilt = rebuild_after_editor(how, console);
   if (!rebuilt.ok()) return rebuilt;
   // The file is in place by now: what stays of the run is the user's to
   // hear of, but it changes nothing about the rebuild.

@@ -13,7 +13,7 @@ namespace hexnote {
 
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
   if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor);
+  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
 }
 
 int end_run(const Status& status) {
