@@ -134,6 +134,45 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
   }
 }
 
+TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
+  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
+  // A cleaner removes the lock file, or another program puts a file of its
+  // own there, while the editor is open; the editor may also have saved by
+  // putting a new file in the exchange file's place.
+  for (const bool put : {true, false}) {
+    for (const bool replaced : {false, true}) {
+      for (const bool saved_by_rename : {false, true}) {
+        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
+                     (saved_by_rename ? ", saved by a rename" : ""));
+        const std::string exchange = exchange_of(put);
+        const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+        write("x.bin", "first");
+        if (!put) paste(expected_dump("x.bin", "first run's"));
+        hold_editor();
+        Started first = start(args);
+        wait_until_editor_holds();
+        const std::string exchange_text = read(exchange);
+        if (saved_by_rename) {
+          write("saved.tmp", exchange_text);
+          fs::rename(work_ / "saved.tmp", work_ / exchange);
+        }
+        fs::remove(work_ / ("." + exchange + ".lock"));
+        if (replaced) write("." + exchange + ".lock", "");
+
+        expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
+        EXPECT_EQ(read(exchange), exchange_text);
+
+        release_editor();
+        const Outcome outcome = finish(first);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "paste");
+      }
+    }
+  }
+}
+
 TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
   write("out.bin", "going out");
   hold_editor("jputhexdump.txt");
@@ -151,14 +190,45 @@ TEST_F(SharedFolder, PutAndGetRunsInOneFolderDoNotMeet) {
 TEST_F(SharedFolder, ADumpNamingAnExchangeFileOrALockIsRefused) {
   // Each lives only as long as its run: a file rebuilt in its place would
   // be removed with it, by this run or by the next put run.
+  // In another folder, a run there would take it for its own.
+  make_folder("keep");
   std::vector<std::string> names = {"jputhexdump.txt", "jgethexdump.txt", ".jputhexdump.txt.lock",
-                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock"};
-  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt"});
+                                    ".jgethexdump.txt.lock", "./jputhexdump.txt", "././.jputhexdump.txt.lock",
+                                    "keep/jgethexdump.txt", "keep/.jputhexdump.txt.lock", "keep/.jgethexdump.txt.old"};
+  if (on_windows()) names.insert(names.end(), {"JPUTHEXDUMP.TXT", ".\\jputhexdump.txt", "keep\\.JGETHEXDUMP.TXT.LOCK"});
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     paste(expected_dump(name, "not hexnote's"));
     expect_failure(run({}), name + ": refused: this is ");
-    EXPECT_TRUE(listing().empty());
+    EXPECT_EQ(listing(), std::set<std::string>{"keep/"});
+  }
+}
+
+TEST_F(SharedFolder, PutModeRefusesToCarryTheNamesGetModeRefuses) {
+  make_folder("keep");
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {
+      {"keep/jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/jputhexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"keep/.jputhexdump.txt.lock", "refused: this is the lock of an exchange file of hexnote's"},
+      {"jgethexdump.txt", "refused: this is an exchange file of hexnote's"},
+      {"keep/.jgethexdump.txt.part", "refused: this is a working file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    write(row.name, "someone's");
+    expect_failure(run({row.name}), std::string(row.name) + ": " + row.reason);
+    EXPECT_EQ(read(row.name), "someone's");
+    EXPECT_TRUE(editor_calls().empty());
+    fs::remove(work_ / row.name);
+  }
+  if (on_windows()) {
+    // Carried as the file system spells it.
+    write("keep/jgethexdump.txt", "someone's");
+    expect_failure(run({"keep\\JGETHEXDUMP.TXT"}), "keep\\JGETHEXDUMP.TXT: refused: this is an exchange file of hexnote's");
   }
 }
 
@@ -416,8 +486,8 @@ TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
   hold_editor();
   Started started = start({}, {.as_other_user = true});
   wait_until_editor_holds();
-  fs::permissions(work_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   release_editor();
   const Outcome outcome = finish(started);
   fs::permissions(work_, fs::perms::all);

@@ -10,6 +10,7 @@
 
 #include "system/files.h"
 #include "system/interrupt.h"
+#include "system/names.h"
 #include "system/status.h"
 
 namespace hexnote {
@@ -45,6 +46,8 @@ class ExchangeLock {
  private:
   std::string lock_name_;
   std::intptr_t handle_ = -1;
+  // A second hold, where the platform needs one: see the platform files.
+  std::intptr_t folder_handle_ = -1;
   std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
@@ -92,6 +95,13 @@ inline constexpr const char* kLockNameTaken =
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
+
+// Why a dump may not carry `name`, by the rules of `rules`: its last part,
+// in whatever folder, is the name of an exchange file, of its lock or of
+// its scratch files, which a run there takes for its own and removes.
+// Empty when it may. Both modes ask this, so that neither carries a name the
+// other refuses.
+std::string_view refusal_of_own_name(std::string_view name, NameRules rules);
 
 }  // namespace hexnote
 

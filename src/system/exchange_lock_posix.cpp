@@ -5,12 +5,19 @@
 // the exchange file's place, which would leave its lock behind on the old
 // one. A run that finds the lock file unlocked, left by a run that ended
 // without removing it, takes it over.
+//
+// Anyone who may write the folder may also remove the lock file while its
+// run lives. So each run also holds a shared lock on one byte of the folder
+// itself, at an offset of the exchange name's own (an open file description
+// lock, which no file removal touches and the process's end releases), and
+// a run that finds that byte held by another stays out.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "system/exchange.h"
 #include "system/os_error.h"
@@ -24,14 +31,62 @@ int open_lock_file(const std::string& name) {
   return ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
+// The byte of the folder that runs on `exchange_name` hold: FNV-1a of its
+// last part, the same for every build and every user.
+off_t folder_byte_of(const std::string& exchange_name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : exchange_name.substr(folder_of(exchange_name).size())) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return static_cast<off_t>(hash & 0x7FFFFFFF);
+}
+
+// Opens the folder of `exchange_name` and takes the shared lock on its byte
+// in `fd`: true then, or when the folder cannot be held that way (a folder
+// that may not be read, a file system without such locks), with `fd` -1.
+// False, with nothing held, when another run holds the byte.
+bool hold_folder_byte(const std::string& exchange_name, int& fd) {
+  const std::string folder(folder_of(exchange_name));
+  fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct flock byte {};
+  byte.l_whence = SEEK_SET;
+  byte.l_start = folder_byte_of(exchange_name);
+  byte.l_len = 1;
+  // Shared holds never conflict with each other; asking about an exclusive
+  // one shows whether another run holds the byte.
+  byte.l_type = F_WRLCK;
+  bool held = true;
+  if (::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK) {
+    held = false;
+  } else {
+    byte.l_type = F_RDLCK;
+    byte.l_start = folder_byte_of(exchange_name);
+    byte.l_len = 1;
+    byte.l_pid = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) return true;
+  }
+  ::close(fd);
+  fd = -1;
+  return held;
+}
+
 }  // namespace
 
 ExchangeLock::~ExchangeLock() {
+  if (folder_handle_ != -1) ::close(static_cast<int>(folder_handle_));
   if (handle_ == -1) return;
   // Removed while still locked, so that no run can take over a name that
-  // is about to vanish.
-  ::unlink(lock_name_.c_str());
-  ::close(static_cast<int>(handle_));
+  // is about to vanish; and only while it is this run's own, not one that
+  // another program put in its place.
+  const int fd = static_cast<int>(handle_);
+  struct stat held;
+  struct stat named;
+  if (::fstat(fd, &held) == 0 && ::lstat(lock_name_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    ::unlink(lock_name_.c_str());
+  }
+  ::close(fd);
 }
 
 Status ExchangeLock::acquire(const std::string& exchange_name) {
@@ -86,7 +141,16 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       continue;
     }
     if (still_named) {
+      int folder_fd = -1;
+      if (!hold_folder_byte(exchange_name, folder_fd)) {
+        // A run whose lock file was removed, or put aside, lives on: the
+        // file now at the name is this run's to remove.
+        ::unlink(lock_name_.c_str());
+        ::close(fd);
+        return Status::error(exchange_name, another_run_reason(exchange_name));
+      }
       handle_ = fd;
+      folder_handle_ = folder_fd;
       removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(lock_name_);
       return {};
     }

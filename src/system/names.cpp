@@ -129,7 +129,7 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules) {
   for (std::size_t start = 0;;) {
     std::size_t end = start;
     while (end < name.size() && !is_separator(name[end])) ++end;
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current folder";
     if (end == name.size()) return {};
     start = end + 1;
   }
@@ -164,16 +164,6 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
     }
   }
   return {};
-}
-
-std::string in_current_folder(std::string_view name) {
-  for (;;) {
-    const std::size_t separator = name.find_first_of("/\\");
-    if (separator == std::string_view::npos) return std::string(name);
-    const std::string_view part = name.substr(0, separator);
-    if (!part.empty() && part != ".") return {};
-    name.remove_prefix(separator + 1);
-  }
 }
 
 bool same_name(std::string_view a, std::string_view b, NameRules rules) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexnote {
 
@@ -59,11 +60,6 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules);
 // ends in a dot or a blank. Empty when it may.
 std::string_view refusal_of_target_name(std::string_view name, NameRules rules);
 
-// The last part of `name` when its folder part is only "." parts (as in
-// "./x" or "././x"), that is, when it names a file in the current folder;
-// empty for a name in another folder.
-std::string in_current_folder(std::string_view name);
-
 // Whether `a` and `b` name the same file in one folder: byte for byte by
 // POSIX rules, with ASCII letters in either case by Windows rules.
 bool same_name(std::string_view a, std::string_view b, NameRules rules);
@@ -102,6 +98,12 @@ std::string name_from_text(std::string_view bytes);
 // on Windows its long name in its own case. Empty where names are kept as
 // given (POSIX systems), or when the file cannot be found.
 std::string spelled_last_part(const std::string& name);
+
+// The files and folders the wildcard pattern `pattern` ("*" and "?" in its
+// last part) matches, each with the pattern's folder part before it, in the
+// order the system lists them; "." and ".." never. Empty when none match,
+// and on POSIX systems, where the shell expands wildcards.
+std::vector<std::string> names_matching(const std::string& pattern);
 
 }  // namespace hexnote
 
