@@ -1,6 +1,5 @@
 #include "app/get_run.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,7 +13,11 @@
 namespace hexnote {
 namespace {
 
-constexpr std::size_t kPieceSize = 64 * 1024;
+// Large enough that the bytes of a piece of UTF-16 text, under a quarter of
+// its size, go to the rebuilt file without a copy into its buffer (see
+// OutputFile::write): with 64 KiB pieces, a get run of a 16 MiB file in
+// UTF-16 took 1.0 instructions a byte more (callgrind).
+constexpr std::size_t kPieceSize = 128 * 1024;
 
 Status begin_target(const std::string& name, FileReplacement& target) {
   if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
@@ -44,14 +47,17 @@ Status with_begin_line_damage(const Status& status, const DamageCheck& damage) {
   return Status::error(status.what(), status.reason() + "; the --Begin line was damaged: " + damage.begin_line_problem());
 }
 
-Status no_dump_found(std::string_view text_start) {
-  std::string reason = "no --Begin line found";
-  if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
-    reason += "; the text was saved as ";
-    reason += encoding;
-    reason += ", save it as UTF-8 without a byte-order mark, or as ANSI text";
+// The encoding of a text that was not 8-bit, for an error that says no dump
+// could be read from it: "; the text was read as UTF-16 LE".
+std::string encoding_words(const DumpReader& reader) {
+  const std::string_view encoding = encoding_name(reader.encoding());
+  if (encoding.empty()) return {};
+  std::string words = "; the text was read as " + std::string(encoding);
+  if (reader.invalid_line() != 0) {
+    words += ", and is not valid in it (line " + std::to_string(reader.invalid_line()) + ": " +
+             std::string(reader.invalid_problem()) + ")";
   }
-  return Status::error(kGetExchangeFile, reason);
+  return words;
 }
 
 // Rebuilds the file named by the first dump in `text`, replacing an existing
@@ -59,16 +65,12 @@ Status no_dump_found(std::string_view text_start) {
 Status rebuild_from(InputFile& text) {
   const auto piece = std::make_unique<char[]>(kPieceSize);
   const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
-  std::string text_start;
   DumpReader reader;
   std::string name;  // the name the dump carries, as this system names files
   FileReplacement target;
   for (;;) {
     std::size_t got = 0;
     if (Status status = text.read(piece.get(), kPieceSize, got); !status.ok()) return status;
-    if (text_start.size() < kEncodingSniffSize) {
-      text_start.append(piece.get(), std::min(got, kEncodingSniffSize - text_start.size()));
-    }
     const std::size_t count =
         got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
@@ -84,12 +86,12 @@ Status rebuild_from(InputFile& text) {
   }
   switch (reader.phase()) {
     case DumpReader::Phase::kSeekingBegin:
-      return no_dump_found(text_start);
+      return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
     case DumpReader::Phase::kInData:
-      return Status::error(name, "the dump is cut off: no --End line follows its --Begin line");
+      return Status::error(name, "the dump is cut off: no --End line follows its --Begin line" + encoding_words(reader));
     case DumpReader::Phase::kCutOff:
-      return Status::error(name,
-                           "the dump is cut off: another --Begin line comes before its --End line");
+      return Status::error(name, "the dump is cut off: another --Begin line comes before its --End line" +
+                                     encoding_words(reader));
     case DumpReader::Phase::kComplete:
       break;
   }
