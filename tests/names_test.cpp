@@ -87,7 +87,7 @@ TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
 
 TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   const char* const kTrailing = "a part of the name ends in a dot or a blank, which Windows drops";
-  constexpr const char* kOut = "the name leads out of the current directory";
+  constexpr const char* kOut = "the name leads out of the current folder";
   constexpr const char* kControl = "the name holds a control character";
   constexpr const char* kDots = "the name is made only of blanks and dots";
   constexpr const char* kColon = "the name holds a colon";

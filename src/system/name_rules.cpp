@@ -101,7 +101,7 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules) {
   for (std::size_t start = 0;;) {
     std::size_t end = start;
     while (end < name.size() && !is_separator(name[end])) ++end;
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current folder";
     if (end == name.size()) return {};
     start = end + 1;
   }
