@@ -1,5 +1,8 @@
 // The name rules, judged by the rules of both systems wherever the tests run.
-#include "system/names.h"
+#include "app/arguments.h"
+#include "app/printable.h"
+#include "dump/dump_format.h"
+#include "system/name_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,8 @@ namespace {
 // refuses to.
 std::string put_outcome(std::string_view argument_text, NameRules rules) {
   const std::string_view carried = carried_name(argument_text, rules);
-  const std::string_view refusal = refusal_of_carried_name(carried, rules);
+  std::string_view refusal = refusal_of_carried_name(carried);
+  if (refusal.empty()) refusal = refusal_before_lookup(carried, rules);
   return refusal.empty() ? std::string(carried) : "refused: " + std::string(refusal);
 }
 

@@ -6,7 +6,9 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "system/exchange.h"
-#include "system/names.h"
+#include "system/code_page.h"
+#include "system/name_rules.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 namespace {

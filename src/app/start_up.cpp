@@ -7,7 +7,8 @@
 #include "app/put_run.h"
 #include "app/arguments.h"
 #include "system/interrupt.h"
-#include "system/names.h"
+#include "app/printable.h"
+#include "system/name_rules.h"
 #include "app/usage.h"
 
 namespace hexnote {
