@@ -21,8 +21,13 @@ Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& c
 // failure, 2 for a warning.
 int end_run(const Status& status);
 
+// The line a run that ran out of memory ends with, exit status 1.
+inline constexpr const char* kOutOfMemoryLine = "hexnote: out of memory";
+
 // The whole program: the usage or the version when asked for, else one
-// run; gives its exit status.
+// run; gives its exit status. A failed allocation anywhere in the run ends
+// it with kOutOfMemoryLine, once the run has cleaned up as after any other
+// failure.
 int start_up(int argc, const char* const* argv);
 
 }  // namespace hexnote

@@ -209,12 +209,13 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   // owner's permissions keep from others.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
                     (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  prepare(name);
   const int fd = ::open(name.c_str(), flags, only_new ? 0600 : 0666);
   if (fd < 0) {
     name_taken = only_new && errno == EEXIST;
     return os_error(name, errno);
   }
-  adopt(name, fd);
+  adopt(fd);
   return {};
 }
 
@@ -252,13 +253,14 @@ Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) 
     return os_error(beside, errno);
   }
   const std::string folder(folder_of(beside));
+  prepare(beside);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) {
     // A file system, or a kernel, without unnamed files.
     unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
     return os_error(beside, errno);
   }
-  adopt(beside, fd);
+  adopt(fd);
   unnamed_ = true;
   return {};
 }
@@ -397,6 +399,11 @@ Status remove_entry(const std::string& name) {
   return delete_file(name);
 }
 
+bool owned_by_another_user(const std::string& name) {
+  struct stat info;
+  return ::lstat(name.c_str(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
 bool names_same_file(const std::string& a, const std::string& b) {
   struct stat first;
   struct stat second;
@@ -442,10 +449,15 @@ bool same_file_system(const std::string& a, const std::string& b) {
 }
 
 Status replace_file(const std::string& from, const std::string& target, const std::string&) {
-  if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
-  // The new name is only durable once the folder that holds it is.
+  // The folder's name before the rename: once the file is in place, only
+  // a warning may follow.
   const std::string folder(folder_of(target));
+  if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
+  // The new name is only durable once the folder that holds it is. A folder
+  // that may be written but not read (a drop folder) cannot be opened to be
+  // synced: the user can do nothing about that, and hears nothing of it.
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) return {};
   if (fd < 0) return Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
   Status status;
   // Some file systems cannot sync a folder at all (EINVAL); they keep names

@@ -28,6 +28,8 @@ std::string os_reason(OsErrorCode error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "No space left on device";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "Too many open files";
     case ERROR_FILENAME_EXCED_RANGE:
       return "File name too long";
     case ERROR_INVALID_NAME:
@@ -69,6 +71,11 @@ ErrorKind os_error_kind(OsErrorCode code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ErrorKind::kNoSpace;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorKind::kTooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ErrorKind::kNoMemory;
     case ERROR_OPERATION_ABORTED:
       return ErrorKind::kInterrupted;
     default:

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace hexnote::testing {
 namespace fs = std::filesystem;
@@ -122,6 +123,14 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [resource, value] : {std::pair{RLIMIT_AS, options.address_space_limit},
+                                          std::pair{RLIMIT_NOFILE, options.open_files_limit}}) {
+      if (value < 0) continue;
+      rlimit limit{};
+      getrlimit(resource, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(value);
+      setrlimit(resource, &limit);
     }
     // Signals as a user's shell leaves them: at their defaults and let
     // through, whatever this test process set for itself, so that the
