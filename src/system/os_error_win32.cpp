@@ -49,7 +49,12 @@ std::string os_reason(OsErrorCode error) {
     --length;
   }
   if (length == 0) return "Windows error " + std::to_string(error);
-  return utf8_of_wide(std::wstring_view(text, length));
+  std::wstring words(text, length);
+  // The system's words may hold a place for the file's name ("%1"), which
+  // the message names already.
+  if (const std::size_t at = words.find(L" for %1"); at != std::wstring::npos) words.erase(at, 7);
+  if (const std::size_t at = words.find(L"%1"); at != std::wstring::npos) words.replace(at, 2, L"the file");
+  return utf8_of_wide(words);
 }
 
 ErrorKind os_error_kind(OsErrorCode code) {
