@@ -1,6 +1,7 @@
 # Fails when a file of a layer includes a header of a layer it may not use:
-# dump/ its own headers and the standard library's only (no platform header
-# such as <windows.h> or <sys/stat.h>), system/ nothing of dump/ or app/.
+# dump/ its own headers, the standard library's and the compiler's SSE2
+# intrinsics only (no platform header such as <windows.h> or <sys/stat.h>),
+# system/ nothing of dump/ or app/.
 # Run as cmake -DSOURCE=<src folder> -P check_layering.cmake.
 set(forbidden_dump "system/|app/")
 set(forbidden_system "dump/|app/")
@@ -17,7 +18,8 @@ foreach(layer dump system)
     if(layer STREQUAL "dump")
       file(STRINGS "${file}" system_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
       foreach(line ${system_includes})
-        if(NOT line MATCHES "<[a-z_]+>")
+        # The processor's SSE2 intrinsics are the compiler's, no platform's.
+        if(NOT line MATCHES "<[a-z_]+>" AND NOT line MATCHES "<emmintrin.h>")
           string(APPEND found "\n  ${file}: ${line}")
         endif()
       endforeach()

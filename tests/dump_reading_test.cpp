@@ -1,4 +1,4 @@
-// Reading pasted text: lines, the first dump in them, and encodings.
+// Reading pasted text: lines, the first dump in them, and its encodings.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
+#include "system/unicode.h"
 
 namespace hexnote {
 namespace {
@@ -241,22 +242,82 @@ TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
   }
 }
 
-TEST(ForeignEncoding, NamesByteOrderMarksAndUtf16) {
-  const struct {
-    std::string start;
-    const char* encoding;
-  } rows[] = {
-      {"--Begin \"x\"\r\n", ""},
-      {"", ""},
-      {"\xef\xbb\xbf--Begin", "UTF-8 with a byte-order mark"},
-      {"\xff\xfe-\0-\0", "UTF-16"},
-      {"\xfe\xff\0-\0-", "UTF-16"},
-      {std::string("-\0-\0B\0e\0", 8), "UTF-16"},
-      {std::string("\0-\0-\0B\0e", 8), "UTF-16"},
-      {std::string("ab\0cd\0ef\0gh", 11), ""},
-      {"\xe4\xf6\xfc text in 8 bits", ""},
+std::string utf16_bytes(std::u16string_view units, bool little_endian) {
+  std::string bytes;
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
+  const std::string name = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80.bin";
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
+  const std::string text = "Hi\r\n" + dump_text(name, bytes);
+  const std::u16string units = utf16_of_utf8(text);
+  const std::string encoded[] = {
+      text,
+      "\xEF\xBB\xBF" + text,
+      "\xFF\xFE" + utf16_bytes(units, true),
+      "\xFE\xFF" + utf16_bytes(units, false),
+      utf16_bytes(units, true),
+      utf16_bytes(units, false),
   };
-  for (const auto& row : rows) EXPECT_EQ(foreign_encoding(row.start), row.encoding) << testing::PrintToString(row.start);
+  for (const std::string& raw : encoded) {
+    for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {
+      SCOPED_TRACE(testing::PrintToString(raw.substr(0, 4)) + " in pieces of " + std::to_string(piece));
+      const Found found = read_dump(raw, piece);
+      EXPECT_EQ(found.phase, DumpReader::Phase::kComplete);
+      EXPECT_EQ(found.name, name);
+      EXPECT_TRUE(found.bytes == bytes);
+      EXPECT_EQ(found.damage, "");
+    }
+  }
+}
+
+TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
+  const std::u16string lone = u"\xD83D";
+  const std::u16string begin = u"--Begin \"ab.bin\"\r\n";
+  const std::u16string end = u"--End \"ab.bin\"\r\n";
+  const struct {
+    const char* what;
+    std::u16string units;
+    std::string extra;  // bytes after the units
+    std::string damage;
+    std::uint64_t invalid_line;
+  } rows[] = {
+      {"in a data line", begin + u"00112233445566778899AABBCCDDEEFF\r\n01" + lone + u"02\r\n" + end, "",
+       "line 3: an unpaired UTF-16 surrogate", 3},
+      {"with more damage in that line and after it", begin + u"01 " + lone + u"\r\n 01\r\n" + end, "",
+       "line 2: an unpaired UTF-16 surrogate; 1 more line", 2},
+      {"after damage", begin + u" 01\r\n" + lone + u"\r\n" + end, "", "line 2: a blank before the digits; 1 more line",
+       3},
+      {"in the Begin line", u"--Begin \"a" + lone + u"b\"\r\n--End \"a" + lone + u"b\"\r\n", "",
+       "line 1: an unpaired UTF-16 surrogate; 1 more line", 1},
+      {"in the End line", begin + u"--End \"ab.bin" + lone + u"\"\r\n", "", "line 2: an unpaired UTF-16 surrogate", 2},
+      {"before the dump", u"a" + lone + u"\r\n" + begin + end, "", "", 1},
+      {"after the dump", begin + end + lone, "", "", 0},
+      {"an odd byte ending the End line", begin + u"--End \"ab.bin\"", "x",
+       "line 2: an odd byte at the end of UTF-16 text", 2},
+  };
+  for (const auto& row : rows) {
+    const std::string raw = "\xFF\xFE" + utf16_bytes(row.units, true) + row.extra;
+    for (const std::size_t piece : {1, 2, 3, 7, 4096}) {
+      SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
+      DumpReader reader;
+      std::string out(DumpReader::max_decoded_size(piece), '\0');
+      for (std::size_t start = 0; start < raw.size() && !reader.finished(); start += piece) {
+        reader.feed(std::string_view(raw).substr(start, piece), out.data());
+      }
+      reader.finish(out.data());
+      EXPECT_EQ(reader.phase(), DumpReader::Phase::kComplete);
+      EXPECT_EQ(reader.damage().summary(), row.damage);
+      EXPECT_EQ(reader.invalid_line(), row.invalid_line);
+    }
+  }
 }
 
 }  // namespace

@@ -276,26 +276,71 @@ TEST_F(GetMode, ReadOnlyTargetIsLeftAlone) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
-TEST_F(GetMode, TextInAnotherEncodingIsNamedInTheError) {
-  const std::string dump = expected_dump("x.bin", "A");
-  std::string utf16 = "\xff\xfe";
-  for (const char c : dump) utf16 += std::string{c, '\0'};
-  std::string utf16_without_mark;
-  for (const char c : dump) utf16_without_mark += std::string{c, '\0'};
-  const struct {
-    std::string text;
-    const char* phrase;
-  } cases[] = {
-      {"\xef\xbb\xbf" + dump, "UTF-8 with a byte-order mark"},
-      {utf16, "UTF-16"},
-      {utf16_without_mark, "UTF-16"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.phrase);
-    paste(c.text);
-    expect_failure(run({}), c.phrase);
-    EXPECT_TRUE(listing().empty());
+// `text` in UTF-16 bytes, with `name` for each "@" in it.
+std::string utf16_text(std::string_view text, std::u16string_view name, bool little_endian) {
+  std::u16string units;
+  for (const char c : text) {
+    if (c == '@') {
+      units += name;
+    } else {
+      units += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
   }
+  std::string bytes;
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST_F(GetMode, RebuildsFromEveryEncodingNotepadSaves) {
+  const std::string bytes = random_bytes(100, 9);
+  const struct {
+    std::string name;
+    std::u16string name16;
+  } names[] = {{"x.bin", u"x.bin"}, {"\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82.bin", u"\u041f\u0440\u0438\u0432\u0435\u0442.bin"}};
+  for (const auto& name : names) {
+    const std::string dump = expected_dump(name.name, bytes);
+    const std::string dump16 = expected_dump("@", bytes);
+    const struct {
+      const char* encoding;
+      std::string text;
+    } texts[] = {
+        {"ANSI or UTF-8", dump},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + dump},
+        {"UTF-16 LE", "\xFF\xFE" + utf16_text(dump16, name.name16, true)},
+        {"UTF-16 BE", "\xFE\xFF" + utf16_text(dump16, name.name16, false)},
+        {"UTF-16 LE without a byte-order mark", utf16_text(dump16, name.name16, true)},
+        {"UTF-16 BE without a byte-order mark", utf16_text(dump16, name.name16, false)},
+    };
+    for (const auto& text : texts) {
+      SCOPED_TRACE(std::string(text.encoding) + " of " + name.name);
+      paste(text.text);
+      expect_rebuilt(run({}), {name.name});
+      EXPECT_EQ(read(name.name), bytes);
+      fs::remove(work_ / fs::u8path(name.name));
+    }
+  }
+}
+
+TEST_F(GetMode, TextNotValidInItsEncodingIsDamageOrNamedInTheError) {
+  std::string text = "\xFF\xFE" + utf16_text(expected_dump("x.bin", "AB"), u"", true);
+  // A lone high surrogate after the data line's digits.
+  const std::size_t data_end = text.find(std::string("4\0" "2\0\r\0", 6)) + 4;
+  text.insert(data_end, "\x3D\xD8");
+  paste(text);
+  expect_warning(run({}), "hexnote: x.bin: rebuilt, but the text was damaged (line 2: an unpaired UTF-16 surrogate); "
+                          "compare the file with its source");
+  // The surrogate reads as U+FFFD, three bytes that are no digits.
+  EXPECT_EQ(read("x.bin"), std::string("AB\0\0", 4));
+  fs::remove(work_ / "x.bin");
+
+  paste("\xFF\xFE" + utf16_text("no dump here\r\n", u"", true) + "x");
+  expect_failure(run({}), "jgethexdump.txt: no --Begin line found; the text was read as UTF-16 LE, and is not valid in "
+                          "it (line 2: an odd byte at the end of UTF-16 text)");
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(GetMode, ExchangeFileThatCannotBeEmptiedStartsNoEditor) {

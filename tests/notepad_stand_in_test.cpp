@@ -46,6 +46,50 @@ TEST_F(NotepadStandIn, OpensTheFileInVisualElseEditor) {
   EXPECT_EQ(read("file.txt"), "text\nfirst file.txt\nsecond file.txt\nfirst --wait file.txt\n");
 }
 
+TEST_F(NotepadStandIn, GivesAnEditorThatReturnsAtOnceItsOptionToWait) {
+  // Editors that note their name and what they were given, on the search path.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directory(bin);
+  for (const char* name : {"code", "codium", "subl", "gvim", "gview", "kate", "gedit", "xed", "nvim-qt", "vim"}) {
+    std::ofstream(bin / name) << "#!/bin/sh\nfor last; do :; done\necho \"${0##*/} $*\" >> \"$last\"\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  const struct {
+    std::string visual;
+    std::string runs;
+  } rows[] = {
+      {"code", "code --wait file.txt"},
+      {"codium --new-window", "codium --wait --new-window file.txt"},
+      {bin.string() + "/code", "code --wait file.txt"},
+      {"subl", "subl --wait file.txt"},
+      {"gvim", "gvim -f file.txt"},
+      {"gview", "gview -f file.txt"},
+      {"kate", "kate --block file.txt"},
+      {"gedit", "gedit --wait file.txt"},
+      {"xed", "xed --wait file.txt"},
+      {"nvim-qt", "nvim-qt --nofork file.txt"},
+      // An option to wait that is there already, in either spelling.
+      {"code -w", "code -w file.txt"},
+      {"code --new-window --wait", "code --new-window --wait file.txt"},
+      {"gvim --nofork", "gvim --nofork file.txt"},
+      {"kate -b", "kate -b file.txt"},
+      // Not an option to wait, though it looks like one of another editor's.
+      {"gvim -w log", "gvim -f -w log file.txt"},
+      // A terminal editor waits anyway.
+      {"vim", "vim file.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.visual);
+    std::ofstream(dir_ / "file.txt", std::ios::trunc);
+    EXPECT_EQ(run("PATH=" + bin.string() + ":/usr/bin:/bin VISUAL='" + row.visual + "'"), 0) << read("err.txt");
+    EXPECT_EQ(read("file.txt"), row.runs + "\n");
+  }
+  // The same for EDITOR.
+  std::ofstream(dir_ / "file.txt", std::ios::trunc);
+  EXPECT_EQ(run("PATH=" + bin.string() + ":/usr/bin:/bin EDITOR=kate"), 0);
+  EXPECT_EQ(read("file.txt"), "kate --block file.txt\n");
+}
+
 TEST_F(NotepadStandIn, NeverRunsAnEditorFromTheCurrentFolder) {
   // A "vi" planted in the folder, found only through an empty or "." entry.
   fs::rename(dir_ / "first", dir_ / "vi");

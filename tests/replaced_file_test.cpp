@@ -165,6 +165,30 @@ TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
   }
 }
 
+TEST_F(ReplacedFile, AHardLinkPassesOnNoPrivilege) {
+  if (on_windows()) GTEST_SKIP() << "POSIX owners and attributes";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away and setting capabilities need the superuser";
+  if (!have_access_list_tools()) GTEST_SKIP() << "setfattr or getfattr is missing";
+  // Another user's privileged program, linked into the run's folder: the
+  // pasted content gets neither its owner, its set-user-ID bit nor its
+  // capabilities.
+  write("program", "theirs");
+  ASSERT_EQ(chown((work_ / "program").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod((work_ / "program").c_str(), 04755), 0);
+  ASSERT_EQ(std::system(("setfattr -n security.capability -v 0x0100000200040000000000000000000000000000 " +
+                         at("program")).c_str()),
+            0);
+  fs::create_hard_link(work_ / "program", work_ / "x.bin");
+  paste(expected_dump("x.bin", "pasted"));
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read("x.bin"), "pasted");
+  EXPECT_EQ(shell("stat -c '%u %a' " + at("x.bin")), "0 755\n");
+  EXPECT_EQ(shell("getfattr -n security.capability " + at("x.bin") + " 2>/dev/null"), "");
+  EXPECT_EQ(read("program"), "theirs");
+  EXPECT_EQ(shell("stat -c '%u %a' " + at("program")), "65534 4755\n");
+}
+
 TEST_F(ReplacedFile, ARunningProgramIsReplaced) {
   if (on_windows()) GTEST_SKIP() << "a running Windows program is tested apart";
   // Its file cannot be opened for writing while it runs; the rename leaves

@@ -80,8 +80,9 @@ TEST(WriteDumpText, OutputThatFailsIsAFailure) {
 class LateUser final : public Editor, public UserConsole {
  public:
   explicit LateUser(std::string text, bool has_input = true) : text_(std::move(text)), has_input_(has_input) {}
-  Status hand_off_to_editor(const std::string& command_line) override {
+  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
     editor_calls.push_back(command_line);
+    how = EditorReturn::kAtOnce;
     return {};
   }
   bool wait_for_enter(std::string_view request) override {
@@ -89,6 +90,7 @@ class LateUser final : public Editor, public UserConsole {
     if (has_input_) std::ofstream("jgethexdump.txt", std::ios::binary) << text_;
     return has_input_;
   }
+  bool at_terminal() const override { return has_input_; }
   std::vector<std::string> editor_calls;
   std::vector<std::string> requests;
 

@@ -34,6 +34,13 @@ class OnWindows : public EndToEnd {
     EXPECT_EQ(seen(), expected_put_file(carried, bytes));
   }
 
+  // Puts the arguments `args` and expects a dump of `bytes` carrying `carried`.
+  void expect_put_args(const std::vector<std::string>& args, const std::string& carried, std::string_view bytes) {
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(seen(), expected_dump(carried, bytes));
+  }
+
   // Pastes `text` and expects the file `name` made or replaced as `bytes`,
   // and nothing else made.
   void expect_get(std::string_view text, const std::string& name, std::string_view bytes,
@@ -131,20 +138,45 @@ TEST_F(OnWindows, TheEditorFoundIsTheEditorStarted) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
-TEST_F(OnWindows, WildcardArgumentsBecomeTheMatchingNames) {
+TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {
   write("a1.bin", "one");
   write("b.bin", "B");
-  ASSERT_EQ(run({"a*.bin"}).status, 0);
-  EXPECT_EQ(seen(), expected_dump("a1.bin", "one"));
-
-  write("a2.bin", "two");
-  expect_failure(run({"a*.bin"}), "a1.bin a2.bin: No such file or directory");
-  EXPECT_EQ(listing(), (std::set<std::string>{"a1.bin", "a2.bin", "b.bin"}));
-  EXPECT_TRUE(editor_calls().empty());
-
+  make_folder("docs");
+  write("docs/x.pdf", "in docs");
+  expect_put("a*.bin", "a1.bin", "one");
+  expect_put("docs/*.pdf", "docs/x.pdf", "in docs");
   // Matches are found in UTF-16, not in the ANSI code page.
   write("Привет.bin", "hello");
   expect_put("Прив*.bin", "Привет.bin", "hello");
+}
+
+TEST_F(OnWindows, WildcardMatchesAreNeverJoinedIntoOneName) {
+  // Joined, the matches a and b would name the file "a b".
+  write("a", "A");
+  write("b", "B");
+  write("a b", "the other file");
+  write("a1.bin", "one");
+  write("a2.bin", "two");
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } rows[] = {
+      {{"?"}, "hexnote: ?: the wildcard matches 2 files; name one of them"},
+      {{"a*.bin"}, "hexnote: a*.bin: the wildcard matches 2 files; name one of them"},
+      {{"none*.bin"}, "hexnote: none*.bin: No such file or directory (no file matches the wildcard)"},
+      {{"a", "b*"}, "hexnote: a b*: the wildcard b* matches b, which is not joined with other arguments into one "
+                    "name; put the whole name in quotation marks"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const Outcome outcome = run(row.args);
+    expect_failure(outcome, row.line);
+    EXPECT_EQ(error_lines(outcome), std::vector<std::string>{row.line});
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_EQ(listing(), (std::set<std::string>{"a", "b", "a b", "a1.bin", "a2.bin"}));
+  }
+  // Words typed, not matched, are still joined.
+  expect_put_args({"a", "b"}, "a b", "the other file");
 }
 
 TEST_F(OnWindows, ArgumentEndingInABackslashNamesAFolder) {
@@ -320,6 +352,28 @@ TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
   expect_failure(run({"a.txt\\x.bin"}), "a.txt\\x.bin: Not a directory");
   expect_failure(run({std::string(256, 'n')}), ": File name too long");
   EXPECT_TRUE(editor_calls().empty());
+}
+
+TEST_F(OnWindows, PutRefusesANameUtf8CannotSpell) {
+  if (!fs::exists(utf16_launcher())) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+      FAIL() << utf16_launcher() << " is missing";
+    }
+    GTEST_SKIP() << utf16_launcher() << " is missing";
+  }
+  RunOptions launched;
+  launched.through_utf16_launcher = true;
+  // A UTF-16 surrogate without its other half, as NTFS names may hold; the
+  // check comes before the file is looked for.
+  for (const char* name : {"lone\\ud800.bin", "lone\\udc00.bin", "sub/\\udbff"}) {
+    SCOPED_TRACE(name);
+    expect_failure(run({name}, launched), "refused: the name holds a lone surrogate, which UTF-8 cannot spell");
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_TRUE(listing().empty());
+  }
+  // A pair is one character, and travels.
+  write("\xf0\x9f\x98\x80.bin", "smile");
+  expect_put("\\ud83d\\ude00.bin", "\xf0\x9f\x98\x80.bin", "smile", launched);
 }
 
 TEST_F(OnWindows, LongPathsWorkInBothModes) {

@@ -1,6 +1,13 @@
 #include "app/arguments.h"
 
+#include "system/names.h"
+
 namespace hexnote {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
 
 std::string argument_text(int argc, const char* const* argv) {
   std::string text;
@@ -9,6 +16,82 @@ std::string argument_text(int argc, const char* const* argv) {
     text += argv[i];
   }
   return text;
+}
+
+std::vector<CommandWord> split_command_line(std::string_view line) {
+  // The program's name knows no escapes: it ends at the closing quotation
+  // mark, or else at the first blank.
+  std::size_t at = 0;
+  if (!line.empty() && line.front() == '"') {
+    at = line.find('"', 1);
+    at = at == std::string_view::npos ? line.size() : at + 1;
+  }
+  while (at < line.size() && !is_blank(line[at])) ++at;
+  std::vector<CommandWord> words;
+  for (;;) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at == line.size()) return words;
+    CommandWord word;
+    bool quoted = false;
+    while (at < line.size() && (quoted || !is_blank(line[at]))) {
+      std::size_t backslashes = 0;
+      while (at < line.size() && line[at] == '\\') {
+        ++backslashes;
+        ++at;
+      }
+      if (at == line.size() || line[at] != '"') {
+        word.text.append(backslashes, '\\');
+        if (at == line.size()) break;
+        const char c = line[at++];
+        if (is_blank(c) && !quoted) break;
+        if ((c == '*' || c == '?') && !quoted) word.is_pattern = true;
+        word.text += c;
+        continue;
+      }
+      word.text.append(backslashes / 2, '\\');
+      if (backslashes % 2 == 1) {
+        word.text += '"';
+      } else if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
+        word.text += '"';
+        ++at;
+      } else {
+        quoted = !quoted;
+      }
+      ++at;
+    }
+    words.push_back(std::move(word));
+  }
+}
+
+Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
+                        std::vector<std::string>& arguments) {
+  arguments.clear();
+  const bool help_word = words.size() == 1 && (words[0].text == "-?" || words[0].text == "/?");
+  std::string typed;
+  for (const CommandWord& word : words) typed += (typed.empty() ? "" : " ") + word.text;
+  for (const CommandWord& word : words) {
+    if (!word.is_pattern || help_word) {
+      arguments.push_back(word.text);
+      continue;
+    }
+    const std::vector<std::string> matches = matches_of(word.text);
+    if (matches.empty()) {
+      return Status::error(word.text, "No such file or directory (no file matches the wildcard)",
+                           ErrorKind::kNotFound);
+    }
+    // Joined, several names could make the name of another file.
+    if (matches.size() > 1) {
+      return Status::error(word.text, "the wildcard matches " + std::to_string(matches.size()) +
+                                          " files; name one of them");
+    }
+    if (words.size() > 1) {
+      return Status::error(typed, "the wildcard " + printable(word.text) + " matches " + printable(matches[0]) +
+                                      ", which is not joined with other arguments into one name; "
+                                      "put the whole name in quotation marks");
+    }
+    arguments.push_back(matches[0]);
+  }
+  return {};
 }
 
 }  // namespace hexnote

@@ -1,6 +1,5 @@
 #include "app/get_run.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,7 +11,11 @@
 namespace hexnote {
 namespace {
 
-constexpr std::size_t kPieceSize = 64 * 1024;
+// Large enough that the bytes of a piece of UTF-16 text, under a quarter of
+// its size, go to the rebuilt file without a copy into its buffer (see
+// OutputFile::write): with 64 KiB pieces, a get run of a 16 MiB file in
+// UTF-16 took 1.0 instructions a byte more (callgrind).
+constexpr std::size_t kPieceSize = 128 * 1024;
 
 Status begin_target(const std::string& name, FileReplacement& target) {
   if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
@@ -42,14 +45,17 @@ Status with_begin_line_damage(const Status& status, const DamageCheck& damage) {
   return Status::error(status.what(), status.reason() + "; the --Begin line was damaged: " + damage.begin_line_problem());
 }
 
-Status no_dump_found(std::string_view text_start) {
-  std::string reason = "no --Begin line found";
-  if (const std::string_view encoding = foreign_encoding(text_start); !encoding.empty()) {
-    reason += "; the text was saved as ";
-    reason += encoding;
-    reason += ", save it as UTF-8 without a byte-order mark, or as ANSI text";
+// The encoding of a text that was not 8-bit, for an error that says no dump
+// could be read from it: "; the text was read as UTF-16 LE".
+std::string encoding_words(const DumpReader& reader) {
+  const std::string_view encoding = encoding_name(reader.encoding());
+  if (encoding.empty()) return {};
+  std::string words = "; the text was read as " + std::string(encoding);
+  if (reader.invalid_line() != 0) {
+    words += ", and is not valid in it (line " + std::to_string(reader.invalid_line()) + ": " +
+             std::string(reader.invalid_problem()) + ")";
   }
-  return Status::error(kGetExchangeFile, reason);
+  return words;
 }
 
 // Rebuilds the file named by the first dump in `text`, replacing an existing
@@ -57,16 +63,12 @@ Status no_dump_found(std::string_view text_start) {
 Status rebuild_from(InputFile& text) {
   const auto piece = std::make_unique<char[]>(kPieceSize);
   const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
-  std::string text_start;
   DumpReader reader;
   std::string name;  // the name the dump carries, as this system names files
   FileReplacement target;
   for (;;) {
     std::size_t got = 0;
     if (Status status = text.read(piece.get(), kPieceSize, got); !status.ok()) return status;
-    if (text_start.size() < kEncodingSniffSize) {
-      text_start.append(piece.get(), std::min(got, kEncodingSniffSize - text_start.size()));
-    }
     const std::size_t count =
         got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
     if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
@@ -82,12 +84,12 @@ Status rebuild_from(InputFile& text) {
   }
   switch (reader.phase()) {
     case DumpReader::Phase::kSeekingBegin:
-      return no_dump_found(text_start);
+      return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
     case DumpReader::Phase::kInData:
-      return Status::error(name, "the dump is cut off: no --End line follows its --Begin line");
+      return Status::error(name, "the dump is cut off: no --End line follows its --Begin line" + encoding_words(reader));
     case DumpReader::Phase::kCutOff:
-      return Status::error(name,
-                           "the dump is cut off: another --Begin line comes before its --End line");
+      return Status::error(name, "the dump is cut off: another --Begin line comes before its --End line" +
+                                     encoding_words(reader));
     case DumpReader::Phase::kComplete:
       break;
   }
@@ -102,20 +104,25 @@ Status rebuild_from(InputFile& text) {
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
-// `empty`.
+// `empty`. The file is opened by its name again: an editor may have saved
+// by putting a new file in the old one's place.
 Status rebuild_from_exchange_file(bool& empty) {
   InputFile text;
-  if (Status status = text.open(kGetExchangeFile); !status.ok()) return status;
+  if (Status status = text.open_own(kGetExchangeFile); !status.ok()) return status;
   empty = text.size() == 0;
   if (empty) return {};
   return rebuild_from(text);
 }
 
 // Some editors return at once and save whenever the user does: then the
-// user says at the console when the text has been saved.
-Status rebuild_after_editor(UserConsole& console) {
+// user says at the console when the text has been saved. Once the window
+// such an editor left has closed, the user is done.
+Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
   bool empty = false;
   if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  if (how == EditorReturn::kWindowClosed) {
+    return Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed");
+  }
   const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
                                               " is still empty: paste the dump into it, save it, then press Enter here");
   if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
@@ -133,8 +140,9 @@ Status get_run(Editor& editor, UserConsole& console) {
     if (status.ok()) status = empty.close();
     if (!status.ok()) return status;
   }
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand); !status.ok()) return status;
-  const Status rebuilt = rebuild_after_editor(console);
+  EditorReturn how = EditorReturn::kClosed;
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, how); !status.ok()) return status;
+  const Status rebuilt = rebuild_after_editor(how, console);
   if (!rebuilt.ok()) return rebuilt;
   // The file is in place by now: what stays of the run is the user's to
   // hear of, but it changes nothing about the rebuild.

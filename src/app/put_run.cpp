@@ -58,7 +58,7 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   return write_line(out, format_end_line(name));
 }
 
-Status put_run(const std::string& path, std::string_view name, Editor& editor) {
+Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kPutExchangeFile);
   {
     // A device opens as something else than a file, and differently for
@@ -91,7 +91,15 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor) {
   }
   // The exchange file goes whatever the editor did; a failed editor is what
   // the run reports.
-  if (Status status = editor.hand_off_to_editor(kPutEditorCommand); !status.ok()) return status;
+  EditorReturn how = EditorReturn::kClosed;
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, how); !status.ok()) return status;
+  // An editor that returned at once may still be reading the file, or hand
+  // it to a window that shows it only now; without a terminal to ask at,
+  // nobody could say when that is done.
+  if (how == EditorReturn::kAtOnce && console.at_terminal()) {
+    [[maybe_unused]] const bool answered =
+        console.wait_for_enter("the editor returned at once: copy the text, then press Enter here");
+  }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
                                                  status.reason() + ")");

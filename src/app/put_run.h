@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/console.h"
 #include "system/editor.h"
 #include "system/files.h"
 #include "system/status.h"
@@ -13,10 +14,11 @@ namespace hexnote {
 
 // Writes the dump of the file `path`, carrying `name` with each part as the
 // file system spells it, into the put exchange file, hands that to the
-// editor and removes it once the editor is closed. Refuses a name no reader
-// could use. On a failure before the hand-off no editor starts and no file
-// is left.
-Status put_run(const std::string& path, std::string_view name, Editor& editor);
+// editor and removes it once the editor is closed; an editor that returned
+// at once leaves the file until the user at the `console`'s terminal says
+// the text has been copied. Refuses a name no reader could use. On a
+// failure before the hand-off no editor starts and no file is left.
+Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console);
 
 // Writes the dump text of all of `source`, carrying `name`, to `out`. Fails
 // when `source` cannot be read or ends before the size it had when opened.

@@ -14,7 +14,7 @@ namespace hexnote {
 
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
   if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor);
+  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
 }
 
 int end_run(const Status& status) {
@@ -41,12 +41,13 @@ int end_run_out_of_memory() {
 
 }  // namespace
 
-int start_up(int argc, const char* const* argv) {
+int start_up(int argc, const char* const* argv, const Status& arguments_refused) {
   remove_files_on_interrupt();
   try {
     // Before any file is opened, which could take the place of a closed
     // input.
     StandardConsole console;
+    if (!arguments_refused.ok()) return end_run(arguments_refused);
     const std::string text = argument_text(argc, argv);
     if (const Request request = help_or_version_request(text); request != Request::kRun) {
       return end_run(print_request(request, stdout));

@@ -25,10 +25,11 @@ int end_run(const Status& status);
 inline constexpr const char* kOutOfMemoryLine = "hexnote: out of memory";
 
 // The whole program: the usage or the version when asked for, else one
-// run; gives its exit status. A failed allocation anywhere in the run ends
-// it with kOutOfMemoryLine, once the run has cleaned up as after any other
-// failure.
-int start_up(int argc, const char* const* argv);
+// run; gives its exit status. A failure in `arguments_refused` (what the
+// start-up could not make of the command line) is reported instead. A
+// failed allocation anywhere in the run ends it with kOutOfMemoryLine, once
+// the run has cleaned up as after any other failure.
+int start_up(int argc, const char* const* argv, const Status& arguments_refused = Status());
 
 }  // namespace hexnote
 

@@ -117,6 +117,10 @@ void DamageCheck::begin_line(std::uint64_t number, std::string_view line) {
   const std::size_t prefix = line.size() < kBeginPrefix.size() ? line.size() : kBeginPrefix.size();
   begin_tail_.assign(line.substr(prefix));
   begin_problem_ = hexnote::begin_line_problem(line);
+  if (number == invalid_line_) {
+    if (begin_problem_.empty()) begin_problem_ = invalid_problem_;
+    return;
+  }
   if (!begin_problem_.empty()) record(number, [this] { return begin_problem_; });
 }
 
@@ -125,7 +129,7 @@ void DamageCheck::data_line(std::uint64_t number, std::string_view line) {
   const DataLineLook look = look_at_data_line(line, first_line_ == 0 ? &words : nullptr);
   if (look.has_digits && short_line_ != 0) short_line_follows();
   if (look.damaged) {
-    record(number, [&] { return words; });
+    if (number != invalid_line_) record(number, [&] { return words; });
   } else if (look.short_digits != 0) {
     short_line_ = number;
     short_digits_ = look.short_digits;
@@ -140,9 +144,16 @@ void DamageCheck::short_line_follows() {
 }
 
 void DamageCheck::end_line(std::uint64_t number, std::string_view line) {
-  if (!markers_checked_) return;
+  if (!markers_checked_ || number == invalid_line_) return;
   std::string problem = end_line_problem(line, begin_tail_);
   if (!problem.empty()) record(number, [&] { return std::move(problem); });
+}
+
+void DamageCheck::invalid_text(std::uint64_t number, std::string_view problem) {
+  if (number == invalid_line_) return;
+  invalid_line_ = number;
+  invalid_problem_.assign(problem);
+  record(number, [&] { return std::string(problem); });
 }
 
 std::string DamageCheck::summary() const {

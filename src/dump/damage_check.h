@@ -37,6 +37,11 @@ class DamageCheck {
   // text after "--Begin ".
   void end_line(std::uint64_t number, std::string_view line);
 
+  // A line of the dump that holds text not valid in the text's encoding
+  // ("an unpaired UTF-16 surrogate"): damaged, whatever else it shows. Comes
+  // before the call for the line itself, which then counts it no more.
+  void invalid_text(std::uint64_t number, std::string_view problem);
+
   bool damaged() const { return first_line_ != 0; }
 
   // "line 3: a blank after the digits; 2 more lines": the first damaged line
@@ -62,6 +67,8 @@ class DamageCheck {
   std::uint64_t more_lines_ = 0;
   std::uint64_t short_line_ = 0;  // a clean short data line, unless digits follow
   std::size_t short_digits_ = 0;
+  std::uint64_t invalid_line_ = 0;  // the last line with text not valid in the encoding
+  std::string invalid_problem_;
 };
 
 // What is wrong with a Begin line in plain words ("a blank after the name");

@@ -1,48 +1,85 @@
 #include "dump/dump_reader.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
 
 std::size_t DumpReader::feed(std::string_view piece, char* out) {
   out_ = out;
-  const bool text_ends = TextLines::cut_at_text_end(piece);
-  const auto take = [this](std::string_view line) { take_line(line); };
-  while (!piece.empty() && !finished() && !lines_.ended()) {
-    if (phase_ == Phase::kInData && lines_.held() == 0) piece.remove_prefix(take_full_lines(piece));
-    if (!piece.empty()) piece.remove_prefix(lines_.feed_line(piece, take));
-  }
-  if (text_ends) lines_.finish(take);
+  if (!room_) room_ = std::make_unique<char[]>(TextDecoder::kRoomSize);
+  while (!piece.empty() && !finished() && !lines_.ended()) take_part(decoder_.next(piece, room_.get()));
   return static_cast<std::size_t>(out_ - out);
 }
 
 std::size_t DumpReader::finish(char* out) {
   out_ = out;
+  if (!room_) room_ = std::make_unique<char[]>(TextDecoder::kRoomSize);
+  for (;;) {
+    if (finished() || lines_.ended()) return static_cast<std::size_t>(out_ - out);
+    const TextDecoder::Part part = decoder_.finish(room_.get());
+    if (part.text.empty()) break;
+    take_part(part);
+  }
   lines_.finish([this](std::string_view line) { take_line(line); });
   return static_cast<std::size_t>(out_ - out);
 }
 
-std::size_t DumpReader::take_full_lines(std::string_view piece) {
-  std::size_t taken = 0;
-  const char* const first_out = out_;
-  while (piece.size() - taken > kDigitsPerLine) {
-    const char* line = piece.data() + taken;
-    std::size_t length = kDigitsPerLine + 1;
-    if (line[kDigitsPerLine] == '\r' && piece.size() - taken > kDigitsPerLine + 1 &&
-        line[kDigitsPerLine + 1] == '\n') {
-      ++length;
-    } else if (line[kDigitsPerLine] != '\n') {
-      break;
-    }
-    if (!decode_full_line(line, out_)) break;
-    out_ += kBytesPerLine;
-    taken += length;
+void DumpReader::take_part(const TextDecoder::Part& part) {
+  if (part.problem.empty()) {
+    take_text(part.text);
+    return;
   }
-  // Every line taken gave 16 bytes; counted here, the loop stays as it was.
-  if (out_ != first_out) {
-    line_number_ += static_cast<std::size_t>(out_ - first_out) / kBytesPerLine;
+  // The part ends in the character that stands for what was not valid: the
+  // line in progress when it comes is the one that holds it.
+  constexpr std::size_t kReplacementSize = 3;
+  take_text(part.text.substr(0, part.text.size() - kReplacementSize));
+  if (finished() || lines_.ended()) return;
+  if (invalid_line_ != line_number_ + 1) {
+    invalid_line_ = line_number_ + 1;
+    invalid_problem_ = part.problem;
+  }
+  if (first_invalid_line_ == 0) {
+    first_invalid_line_ = invalid_line_;
+    first_invalid_problem_ = part.problem;
+  }
+  take_text(part.text.substr(part.text.size() - kReplacementSize));
+}
+
+void DumpReader::take_text(std::string_view piece) {
+  const auto take = [this](std::string_view line) { take_line(line); };
+  while (!piece.empty() && !finished() && !lines_.ended()) {
+    if (phase_ == Phase::kInData && lines_.held() == 0) {
+      piece.remove_prefix(take_full_lines(piece));
+      if (piece.empty()) return;
+    }
+    // Byte 26 is looked for in one line at a time, so that the full data
+    // lines after it, which hold none, are not searched: 0.20 instructions
+    // a rebuilt byte less. A line without LF is the rest of the piece.
+    const void* lf = std::memchr(piece.data(), '\n', piece.size());
+    const std::size_t length =
+        lf == nullptr ? piece.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) + 1;
+    std::string_view line = piece.substr(0, length);
+    piece.remove_prefix(length);
+    const bool text_ends = TextLines::cut_at_text_end(line);
+    if (!line.empty()) lines_.feed_line(line, take);
+    if (text_ends) {
+      lines_.finish(take);
+      return;
+    }
+  }
+}
+
+std::size_t DumpReader::take_full_lines(std::string_view piece) {
+  std::size_t lines = 0;
+  const std::size_t taken = decode_full_lines(piece, out_, lines);
+  // Every line taken gave 16 bytes, and none was damaged.
+  if (lines != 0) {
+    out_ += lines * kBytesPerLine;
+    line_number_ += lines;
     damage_.full_lines();
   }
   return taken;
@@ -50,17 +87,23 @@ std::size_t DumpReader::take_full_lines(std::string_view piece) {
 
 void DumpReader::take_line(std::string_view line) {
   ++line_number_;
+  // Text not valid in the encoding damages a line of the dump whatever else
+  // the line shows; outside the dump it changes nothing.
+  std::string_view invalid;
+  if (invalid_line_ == line_number_) invalid = invalid_problem_;
   switch (phase_) {
     case Phase::kSeekingBegin:
       if (is_begin_line(line)) {
         name_ = name_from_begin_line(line);
         phase_ = Phase::kInData;
+        if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
         damage_.begin_line(line_number_, line);
       }
       return;
     case Phase::kInData:
       if (is_end_line(line)) {
         phase_ = Phase::kComplete;
+        if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
         damage_.end_line(line_number_, line);
       } else if (is_begin_line(line)) {
         // A data line never starts like this: the first dump was cut off and
@@ -68,6 +111,7 @@ void DumpReader::take_line(std::string_view line) {
         phase_ = Phase::kCutOff;
       } else {
         out_ += decode_data_line(line, out_);
+        if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
         damage_.data_line(line_number_, line);
       }
       return;
@@ -75,22 +119,6 @@ void DumpReader::take_line(std::string_view line) {
     case Phase::kCutOff:
       return;
   }
-}
-
-std::string_view foreign_encoding(std::string_view text_start) {
-  if (text_start.starts_with("\xEF\xBB\xBF")) return "UTF-8 with a byte-order mark";
-  if (text_start.starts_with("\xFF\xFE") || text_start.starts_with("\xFE\xFF")) return "UTF-16";
-  // Without a byte-order mark, UTF-16 of mostly ASCII text has a zero in
-  // one byte of nearly every pair, and 8-bit text has none.
-  std::size_t zero_high = 0;
-  std::size_t zero_low = 0;
-  const std::size_t pairs = text_start.size() / 2;
-  for (std::size_t i = 0; i < pairs; ++i) {
-    zero_low += text_start[2 * i] == '\0';
-    zero_high += text_start[2 * i + 1] == '\0';
-  }
-  if (pairs > 0 && 2 * (zero_low > zero_high ? zero_low : zero_high) > pairs) return "UTF-16";
-  return {};
 }
 
 }  // namespace hexnote

@@ -17,6 +17,10 @@ void write_message_line(std::string_view line);
 // it closed. Asked before any file is opened, which could take its place.
 bool standard_input_open();
 
+// Whether standard input is a terminal (on Windows a console), where a user
+// may answer.
+bool standard_input_is_terminal();
+
 // Reads standard input up to and including the next line end. False at the
 // end of the input, or when it cannot be read, before any character.
 bool read_input_line();
@@ -56,13 +60,17 @@ class UserConsole {
   // pressed Enter. False, without waiting, when there is no input: standard
   // input closed or at its end.
   virtual bool wait_for_enter(std::string_view request) = 0;
+
+  // Whether a user at a terminal may answer a request, rather than a file,
+  // a pipe or nobody.
+  virtual bool at_terminal() const = 0;
 };
 
 // The user at standard input and stderr.
 class StandardConsole final : public UserConsole {
  public:
   // Notes whether standard input is open; made before any file is opened.
-  StandardConsole() : input_open_(standard_input_open()) {}
+  StandardConsole() : input_open_(standard_input_open()), at_terminal_(input_open_ && standard_input_is_terminal()) {}
 
   bool wait_for_enter(std::string_view request) override {
     if (!input_open_) return false;
@@ -76,8 +84,11 @@ class StandardConsole final : public UserConsole {
     return read_input_line() || now == InputNow::kCharacter;
   }
 
+  bool at_terminal() const override { return at_terminal_; }
+
  private:
   bool input_open_;
+  bool at_terminal_;
 };
 
 }  // namespace hexnote

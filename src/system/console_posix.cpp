@@ -20,6 +20,8 @@ void write_message_line(std::string_view line) {
 
 bool standard_input_open() { return ::fcntl(0, F_GETFD) != -1; }
 
+bool standard_input_is_terminal() { return ::isatty(0) == 1; }
+
 bool read_input_line() {
   // One byte at a time, so that nothing after the line is taken from input
   // that others may still read.

@@ -37,6 +37,8 @@ bool standard_input_open() {
   return input != nullptr && input != INVALID_HANDLE_VALUE && GetFileType(input) != FILE_TYPE_UNKNOWN;
 }
 
+bool standard_input_is_terminal() { return is_console(GetStdHandle(STD_INPUT_HANDLE)); }
+
 bool read_input_line() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return false;

@@ -2,9 +2,11 @@
 #ifndef HEXNOTE_SYSTEM_EDITOR_H_
 #define HEXNOTE_SYSTEM_EDITOR_H_
 
+#include <chrono>
 #include <string>
 
 #include "system/status.h"
+#include "system/window.h"
 
 namespace hexnote {
 
@@ -13,11 +15,13 @@ class Editor {
  public:
   virtual ~Editor() = default;
 
-  // Runs `command_line` and returns once the user has closed the editor.
-  // Fails, naming the editor, when it cannot be found or started, and on
-  // POSIX systems when it ends with a non-zero status or by a signal, the
-  // way an editor says "abandon this".
-  virtual Status hand_off_to_editor(const std::string& command_line) = 0;
+  // Runs `command_line` and returns once the user has closed the editor, or
+  // the window it left showing the command line's file; `how` tells which,
+  // or that it returned at once and left none. Fails, naming the editor,
+  // when it cannot be found or started, and on POSIX systems when it ends
+  // with a non-zero status or by a signal, the way an editor says "abandon
+  // this".
+  virtual Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) = 0;
 };
 
 // Starts the command line's program, looked up along the absolute folders of
@@ -25,11 +29,20 @@ class Editor {
 // processor in between (on Windows, a batch file runs in cmd.exe).
 class SystemEditor final : public Editor {
  public:
-  Status hand_off_to_editor(const std::string& command_line) override;
+  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override;
 };
 
 // The program a command line starts: its first word.
 std::string editor_of(const std::string& command_line);
+
+// The file a command line hands the editor: what follows the first word.
+std::string file_of(const std::string& command_line);
+
+// How the hand-off of `command_line` ended, once its editor has returned
+// after `ran_for`: where windows can be seen, after following those that
+// show its file (see follow_editor_windows).
+EditorReturn after_editor_returned(const std::string& command_line, std::chrono::steady_clock::duration ran_for,
+                                   bool window_seen_while_running);
 
 }  // namespace hexnote
 

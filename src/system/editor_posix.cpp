@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,7 +85,7 @@ std::string not_started_reason(const std::string& program, int error) {
 
 }  // namespace
 
-Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
+Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
   std::vector<std::string> words = words_of(command_line);
   const std::string editor = editor_of(command_line);
   const std::string program = find_on_search_path(editor);
@@ -106,6 +107,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   ::posix_spawnattr_setsigmask(&attributes, &none);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
+  const auto started = std::chrono::steady_clock::now();
   const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
   if (error != 0) return Status::error(editor, not_started_reason(program, error));
@@ -113,6 +115,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
   }
+  how = after_editor_returned(command_line, std::chrono::steady_clock::now() - started, false);
   if (WIFSIGNALED(status)) {
     const int signal_number = WTERMSIG(status);
     return Status::error(editor, "the editor was ended by signal " + std::to_string(signal_number) + " (" +

@@ -2,10 +2,12 @@
 // with the extensions of PATHEXT, as the command processor looks it up, but
 // never in the current folder, where a downloaded or just rebuilt
 // notepad.exe or notepad.bat may lie; then started with CreateProcessW in
-// the current folder, and waited for. Its exit status is not examined: what
-// the Notepad app of Windows 11 returns is not known.
+// the current folder, and waited for, and then the window it may have left
+// showing the file (see run/window.h). Its exit status is not examined:
+// what the Notepad app of Windows 11 returns is not known.
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -88,7 +90,7 @@ std::string not_started_reason(const std::wstring& program, DWORD error) {
 
 }  // namespace
 
-Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
+Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
   const std::string editor = editor_of(command_line);
   const std::wstring program = find_on_search_path(wide_of_utf8(editor));
   if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
@@ -115,6 +117,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
+  const auto started = std::chrono::steady_clock::now();
   // Wine, when busy, now and then fails to create a process with an
   // internal error that the next attempt does not meet; nothing has started
   // then, so trying again is safe.
@@ -128,8 +131,16 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line) {
     Sleep(100);
   }
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  // A window that shows the file while the editor runs is one it waits
+  // for; once one has been seen, the process alone is waited for.
+  const std::string file = file_of(command_line);
+  const auto interval = static_cast<DWORD>(kWindowPollInterval.count());
+  bool window_seen = false;
+  while (WaitForSingleObject(process.hProcess, window_seen ? INFINITE : interval) == WAIT_TIMEOUT) {
+    window_seen = windows_showing(file) > 0;
+  }
   CloseHandle(process.hProcess);
+  how = after_editor_returned(command_line, std::chrono::steady_clock::now() - started, window_seen);
   return {};
 }
 

@@ -28,6 +28,12 @@ class InputFile {
   // Fails for a missing file, a directory, a device or a pipe.
   Status open(const std::string& name);
 
+  // Opens `name` as open() does, for a file that others sharing the folder
+  // may have put in the place of one of ours: never through a link, and on
+  // POSIX systems only a file of the user running hexnote. Fails for a link
+  // and for another user's file, saying so.
+  Status open_own(const std::string& name);
+
   // The file's size in bytes when it was opened.
   std::uint64_t size() const { return size_; }
 
@@ -41,6 +47,9 @@ class InputFile {
   const std::string& name() const { return name_; }
 
  private:
+  // Opens `name`; `own` as open_own() has it.
+  Status open_file(const std::string& name, bool own);
+
   std::string name_;
   std::intptr_t handle_ = -1;
   std::uint64_t size_ = 0;

@@ -160,15 +160,24 @@ InputFile::~InputFile() {
   if (handle_ != -1) ::close(fd_of(handle_));
 }
 
-Status InputFile::open(const std::string& name) {
+Status InputFile::open(const std::string& name) { return open_file(name, false); }
+
+Status InputFile::open_own(const std::string& name) { return open_file(name, true); }
+
+Status InputFile::open_file(const std::string& name, bool own) {
   name_ = name;
   // O_NONBLOCK keeps a pipe from blocking the open; it is refused below.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return os_error(name, errno);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0));
+  if (fd < 0) {
+    if (own && errno == ELOOP) return Status::error(name, "a link stands at this name now; it is not followed");
+    return os_error(name, errno);
+  }
   struct stat info;
   Status status;
   if (::fstat(fd, &info) != 0) {
     status = os_error(name, errno);
+  } else if (own && info.st_uid != ::geteuid()) {
+    status = Status::error(name, "another user's file stands at this name now; it is not read");
   } else if (S_ISDIR(info.st_mode)) {
     status = os_error(name, EISDIR);
   } else if (!S_ISREG(info.st_mode)) {

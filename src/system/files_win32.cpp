@@ -111,13 +111,32 @@ InputFile::~InputFile() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
 }
 
-Status InputFile::open(const std::string& name) {
+Status InputFile::open(const std::string& name) { return open_file(name, false); }
+
+Status InputFile::open_own(const std::string& name) { return open_file(name, true); }
+
+Status InputFile::open_file(const std::string& name, bool own) {
   name_ = name;
   const std::wstring path = native_path(name);
   // Others may go on reading and writing it; it is only read here.
-  const HANDLE handle =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const auto open_path = [&path](DWORD flags) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+  };
+  // A link is opened itself, to be refused; another reparse point (a file
+  // of a cloud folder) is a file, read through its own filter.
+  HANDLE handle = open_path(own ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  bool link = false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (own && handle != INVALID_HANDLE_VALUE &&
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    link = IsReparseTagNameSurrogate(tag.ReparseTag);
+    if (!link) {
+      CloseHandle(handle);
+      handle = open_path(0);
+    }
+  }
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (is_directory(path)) return Status::error(name, "Is a directory");
@@ -125,7 +144,9 @@ Status InputFile::open(const std::string& name) {
   }
   Status status;
   LARGE_INTEGER size;
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  if (link) {
+    status = Status::error(name, "a link stands at this name now; it is not followed");
+  } else if (GetFileType(handle) != FILE_TYPE_DISK) {
     status = Status::error(name, "not a regular file");
   } else if (!GetFileSizeEx(handle, &size)) {
     status = last_os_error(name);

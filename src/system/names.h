@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexnote {
 
@@ -97,6 +98,12 @@ std::string name_from_text(std::string_view bytes);
 // on Windows its long name in its own case. Empty where names are kept as
 // given (POSIX systems), or when the file cannot be found.
 std::string spelled_last_part(const std::string& name);
+
+// The files and folders the wildcard pattern `pattern` ("*" and "?" in its
+// last part) matches, each with the pattern's folder part before it, in the
+// order the system lists them; "." and ".." never. Empty when none match,
+// and on POSIX systems, where the shell expands wildcards.
+std::vector<std::string> names_matching(const std::string& pattern);
 
 }  // namespace hexnote
 

@@ -1,6 +1,7 @@
 // Names on Windows: UTF-8 inside the program, UTF-16 in the system.
 #include <windows.h>
 
+#include "system/files.h"
 #include "system/names.h"
 #include "system/unicode.h"
 #include "system/files_win32.h"
@@ -57,6 +58,21 @@ std::string refusal_of_other_spelling(const std::string& name) {
     return part + " is another name (a short alias) of the existing folder " + spelled;
   }
   return {};
+}
+
+std::vector<std::string> names_matching(const std::string& pattern) {
+  std::vector<std::string> matches;
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileExW(native_path(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return matches;
+  const std::string folder(folder_of(pattern));
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") matches.push_back(folder + utf8_of_wide(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return matches;
 }
 
 }  // namespace hexnote

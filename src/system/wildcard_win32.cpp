@@ -1,3 +1,4 @@
-// Has the MinGW start-up expand wildcard arguments into the matching file
-// names, as the Windows runtime's start-up does for a console program.
-int _dowildcard = -1;
+// Keeps the MinGW start-up from expanding wildcard arguments: the program
+// expands them itself (app/arguments.h), so that it knows which names came
+// from a wildcard and never joins several of them into one name.
+int _dowildcard = 0;

@@ -2,7 +2,8 @@
 rem Stands in for the user at Notepad in the end-to-end tests: records the
 rem call, copies the exchange file out and saves a prepared text into it;
 rem "paste_later" is saved only after returning, as an editor that does not
-rem wait for the user does; "hold" keeps it open, on the exchange file it
+rem wait for the user does, and after hexnote has looked for a window that
+rem shows the file (some seconds); "hold" keeps it open, on the exchange file it
 rem names or on any ("*"), until the test removes it.
 if "%~1"==":late" goto late
 >>"%HEXNOTE_EDITOR_STATE%\calls" echo %*
@@ -18,6 +19,6 @@ if not exist "%HEXNOTE_EDITOR_STATE%\hold" goto :eof
 ping -n 1 127.0.0.1 >nul
 goto hold
 :late
-ping -n 2 127.0.0.1 >nul
+ping -n 5 127.0.0.1 >nul
 copy /b "%HEXNOTE_EDITOR_STATE%\paste_later" %2 >nul
 >"%HEXNOTE_EDITOR_STATE%\pasted_later" echo done

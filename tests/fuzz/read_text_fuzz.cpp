@@ -2,7 +2,8 @@
 // it, with the rebuilt bytes kept in memory. Nothing may crash or hang,
 // decoding stays within the room it was given, the memory held for a line
 // stays bounded, and where the pieces of the text end changes nothing: not
-// the bytes, not the name, not the damage reported.
+// the text its encoding gives, not the bytes, not the name, not the damage
+// reported.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "dump/text_encoding.h"
 #include "dump/text_lines.h"
 
 namespace {
@@ -39,7 +41,7 @@ Result read_text(std::string_view text, std::size_t piece_size) {
     result.bytes.append(out.data(), count);
   }
   const std::size_t count = reader.finish(out.data());
-  check(count <= hexnote::kBytesPerLine);
+  check(count <= hexnote::DumpReader::max_decoded_size(0));
   result.bytes.append(out.data(), count);
   result.phase = reader.phase();
   result.name = reader.name();
@@ -58,6 +60,27 @@ void check_line_memory(std::string_view text, std::size_t piece_size) {
   lines.finish(take);
 }
 
+// The text its encoding gives, with each problem met after the text before it.
+std::string decode(std::string_view raw, std::size_t piece_size) {
+  hexnote::TextDecoder decoder;
+  std::string room(hexnote::TextDecoder::kRoomSize, '\0');
+  std::string text;
+  const auto take = [&](const hexnote::TextDecoder::Part& part) {
+    text += part.text;
+    if (!part.problem.empty()) {
+      check(part.text.ends_with("\xEF\xBF\xBD"));
+      text += '|';
+      text += part.problem;
+    }
+  };
+  for (std::size_t start = 0; start < raw.size(); start += piece_size) {
+    std::string_view piece = raw.substr(start, piece_size);
+    while (!piece.empty()) take(decoder.next(piece, room.data()));
+  }
+  for (auto part = decoder.finish(room.data()); !part.text.empty(); part = decoder.finish(room.data())) take(part);
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result whole = read_text(text, text.size() + 1);
   const Result pieces = read_text(text, piece_size);
   check_line_memory(text, piece_size);
+  check(decode(text, text.size() + 1) == decode(text, piece_size));
   check(whole.phase == pieces.phase);
   check(whole.bytes == pieces.bytes);
   // A Begin line longer than is kept has a name too long to be used either way.

@@ -40,6 +40,10 @@ std::string windows_spelling(const fs::path& path) {
 
 bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
 
+std::string utf16_launcher() {
+  return (fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "utf16_launcher.exe").string();
+}
+
 std::string random_bytes(std::size_t count, unsigned seed) {
   std::mt19937 generator(seed);
   std::string bytes(count, '\0');
@@ -81,6 +85,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   }
   if (on_windows()) {
     command.push_back("wine");
+    if (options.through_utf16_launcher) command.push_back(utf16_launcher());
     command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));
   } else {
     command.push_back(binary);
@@ -93,13 +98,22 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   const fs::path err_path = root_ / "stderr";
   int input_pipe[2] = {-1, -1};
   if (options.input && pipe2(input_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+  int terminal = -1;
+  std::string terminal_name;
+  if (options.terminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) ADD_FAILURE() << "no terminal";
+    terminal_name = ptsname(terminal);
+  }
   const pid_t child = fork();
   if (child == 0) {
     // A group of its own, so that a signal sent to the run in a test reaches
     // it alone, as a signal sent to hexnote's process would.
     setpgid(0, 0);
     if (chdir(work_.c_str()) != 0) _exit(126);
-    const int in = options.input ? input_pipe[0] : open("/dev/null", O_RDONLY);
+    const int in = options.terminal ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
+                   : options.input  ? input_pipe[0]
+                                    : open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
@@ -117,6 +131,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
+    if (!wine_prefix_.empty()) setenv("WINEPREFIX", wine_prefix_.c_str(), 1);
     if (on_windows()) {
       setenv("LC_ALL", options.windows_locale.c_str(), 1);
       if (!options.locale_folder.empty()) setenv("LOCPATH", options.locale_folder.c_str(), 1);
@@ -148,7 +163,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  Started started{child, {}};
+  Started started{child, {}, terminal};
   if (options.input) {
     close(input_pipe[0]);
     // A program that ends without reading its input must not end the tests.
@@ -169,6 +184,8 @@ Outcome EndToEnd::finish(Started& started) {
   int wait_status = 0;
   waitpid(started.pid, &wait_status, 0);
   if (started.feeder.joinable()) started.feeder.join();
+  if (started.terminal >= 0) close(started.terminal);
+  started.terminal = -1;
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_file(root_ / "stdout");
@@ -188,6 +205,30 @@ void EndToEnd::wait_until_editor_holds() const {
 void EndToEnd::release_editor() {
   fs::remove(state_ / "holding");
   fs::remove(state_ / "hold");
+}
+
+bool EndToEnd::use_window_editor() {
+  const fs::path built = fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "window_double" / "notepad.exe";
+  if (!on_windows() || !fs::exists(built)) return false;
+  // Beside notepad.bat, it comes first: .EXE before .BAT in PATHEXT.
+  fs::copy_file(built, bin_ / "notepad.exe", fs::copy_options::overwrite_existing);
+  return true;
+}
+
+void EndToEnd::wait_for_state(const std::string& name, int seconds) const {
+  for (int i = 0; i < seconds * 20 && !fs::exists(state_ / name); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(state_ / name)) << name;
+}
+
+void EndToEnd::signal_editor(const std::string& name) { std::ofstream(state_ / name) << name << "\n"; }
+
+void EndToEnd::wait_for_error_text(std::string_view text) const {
+  for (int i = 0; i < 400 && read_file(root_ / "stderr").find(text) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(read_file(root_ / "stderr").find(text), std::string::npos) << text;
 }
 
 void EndToEnd::editor_exits_with(int status) { std::ofstream(state_ / "exit_status") << status << "\n"; }
@@ -236,7 +277,7 @@ void EndToEnd::paste(std::string_view text) { write_file(state_ / "paste", text)
 void EndToEnd::paste_later(std::string_view text) { write_file(state_ / "paste_later", text); }
 
 void EndToEnd::wait_for_late_paste() const {
-  for (int i = 0; i < 100 && !fs::exists(state_ / "pasted_later"); ++i) {
+  for (int i = 0; i < 200 && !fs::exists(state_ / "pasted_later"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(fs::exists(state_ / "pasted_later"));

@@ -44,22 +44,32 @@ struct RunOptions {
   const char* input = nullptr;
   // `input` is given only once the editor double's late paste has been saved.
   bool input_after_late_paste = false;
+  // Standard input is a terminal, which the test types into through
+  // Started::terminal.
+  bool terminal = false;
   // The locale wine runs in: its UTF-8 is how names reach the Linux file
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
   std::string locale_folder = "";  // where a locale not installed on the system is
+  // Under wine, hexnote.exe is started by the utf16_launcher beside it, which
+  // makes each "\uXXXX" in an argument that UTF-16 unit.
+  bool through_utf16_launcher = false;
 };
 
 // A run started and not yet waited for.
 struct Started {
   int pid = -1;
   std::thread feeder;  // writes the run's input, where it has some
+  int terminal = -1;   // the terminal's other side, where the input is one
 };
 
 bool on_windows();
 
 // `path` as the Windows build under wine names it: on drive Z:, with "\\".
 std::string windows_spelling(const std::filesystem::path& path);
+
+// The utf16_launcher.exe built beside the hexnote.exe under test.
+std::string utf16_launcher();
 
 // Random bytes, the same for the same seed.
 std::string random_bytes(std::size_t count, unsigned seed);
@@ -82,6 +92,17 @@ class EndToEnd : public ::testing::Test {
   void release_editor();
   // The exit status the editor double ends with.
   void editor_exits_with(int status);
+  // Puts the Windows editor double that returns at once and leaves a
+  // window (tests/window_double) first on the search path; false where the
+  // build has none.
+  bool use_window_editor();
+  // Waits until the state folder holds `name`, as an editor double notes
+  // what it did; fails the test after `seconds`.
+  void wait_for_state(const std::string& name, int seconds = 20) const;
+  // Notes `name` in the state folder, as a signal to an editor double.
+  void signal_editor(const std::string& name);
+  // Waits until the run's stderr holds `text`; fails the test after 20 s.
+  void wait_for_error_text(std::string_view text) const;
 
   // Files in the run's directory, relative to it, under root_ (`name` may
   // hold "/").
@@ -119,6 +140,9 @@ class EndToEnd : public ::testing::Test {
   // The absolute path of `name` in the run's directory as the program under
   // test spells it: with "\" on Windows.
   std::string path_for_program(const std::string& name) const;
+
+  // The wine prefix the Windows build runs in, where not the environment's.
+  std::string wine_prefix_;
 
   TempFolder folder_;
   const std::filesystem::path& root_ = folder_.path();

@@ -1,0 +1,274 @@
+// Editors that return before the user is done: a terminal is asked, the
+// window they leave is followed, and what they save however they save it is
+// read.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+const char kPutPrompt[] = "hexnote: the editor returned at once: copy the text, then press Enter here";
+
+bool in_ci() { return std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true"; }
+
+// Whether the run has not ended yet.
+bool still_running(const Started& started) {
+  int status = 0;
+  return waitpid(started.pid, &status, WNOHANG) == 0;
+}
+
+class EditorReturn : public EndToEnd {};
+
+TEST_F(EditorReturn, PutAsksAtATerminalBeforeItRemovesTheFileOfAnEditorThatReturnedAtOnce) {
+  if (on_windows()) GTEST_SKIP() << "a terminal as standard input is a POSIX one";
+  write("a.bin", "abc");
+  Started started = start({"a.bin"}, {.terminal = true});
+  wait_for_error_text("press Enter here");
+  // The user copies the text from the file while hexnote waits.
+  EXPECT_EQ(read("jputhexdump.txt"), expected_dump("a.bin", "abc"));
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_TRUE(still_running(started));
+  ASSERT_EQ(::write(started.terminal, "\n", 1), 1);
+  const Outcome outcome = finish(started);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{kPutPrompt});
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+}
+
+TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
+  write("a.bin", "abc");
+  const struct {
+    const char* what;
+    RunOptions options;
+    bool hold;
+  } cases[] = {
+      {"input at its end", {}, false},
+      {"input closed", {.input_closed = true}, false},
+      {"a pipe with a line in it", {.input = "\n"}, false},
+      {"a terminal, and an editor that waited", {.terminal = true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (on_windows() && c.options.terminal) continue;
+    if (c.hold) hold_editor();
+    Started started = start({"a.bin"}, c.options);
+    if (c.hold) {
+      wait_until_editor_holds();
+      std::this_thread::sleep_for(milliseconds(1200));
+      release_editor();
+    }
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  }
+}
+
+TEST_F(EditorReturn, GetReadsATextSavedAsANewFileInTheExchangeFilesPlace) {
+  if (on_windows()) GTEST_SKIP() << "the POSIX editor double saves these ways";
+  for (const char* way : {"rename", "recreate"}) {
+    SCOPED_TRACE(way);
+    std::ofstream(state_ / "save_by") << way << "\n";
+    write("x.bin", "old");
+    paste(expected_dump("x.bin", std::string("saved by ") + way));
+    const Outcome outcome = run({});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), std::string("saved by ") + way);
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+  }
+}
+
+TEST_F(EditorReturn, GetRefusesALinkOrAnotherUsersFileInTheExchangeFilesPlace) {
+  if (on_windows()) GTEST_SKIP() << "POSIX links and owners";
+  const struct {
+    const char* way;
+    const char* reason;
+  } cases[] = {
+      {"link", "hexnote: jgethexdump.txt: a link stands at this name now; it is not followed"},
+      {"other_owner", "hexnote: jgethexdump.txt: another user's file stands at this name now; it is not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (std::string(c.way) == "other_owner" && geteuid() != 0) {
+      // Only the superuser can give a file away.
+      continue;
+    }
+    std::ofstream(state_ / "save_by") << c.way << "\n";
+    paste(expected_dump("x.bin", "planted"));
+    const Outcome outcome = run({});
+    expect_failure(outcome, c.reason);
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+// The editor double that returns at once and leaves a window, under wine.
+// Its windows live in a wine prefix of their own, one test at a time: every
+// run looks at all windows of its prefix, and would follow another test's.
+class EditorWindow : public EndToEnd {
+ protected:
+  void SetUp() override {
+    if (!on_windows()) GTEST_SKIP() << "Windows only";
+    EndToEnd::SetUp();
+    if (!use_window_editor()) {
+      if (in_ci()) FAIL() << "the Windows build has no window_double/notepad.exe";
+      GTEST_SKIP() << "the Windows build has no window_double/notepad.exe";
+    }
+    const char* shared = std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+    const std::string base = shared != nullptr && *shared != '\0' ? shared : std::string(home ? home : "/tmp") + "/.wine";
+    wine_prefix_ = base + "-editor-windows";
+    lock_ = open((wine_prefix_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+    if (!fs::exists(fs::path(wine_prefix_) / "system.reg")) {
+      const std::string command = "WINEPREFIX='" + wine_prefix_ + "' wineboot --init > /dev/null 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+  }
+  void TearDown() override {
+    if (lock_ < 0) return;
+    // No window of a failed test stays open for the next.
+    signal_editor("close");
+    for (int i = 0; i < 100 && fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"); ++i) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    close(lock_);
+  }
+
+  // Waits until the double's window has closed, so that the next run's
+  // window is the only one.
+  void wait_until_window_closed() {
+    wait_for_state("window_closed");
+    for (const char* record : {"close", "window_shown", "window_closed", "saved", "retitle", "save", "title"}) {
+      fs::remove(state_ / record);
+    }
+  }
+
+  int lock_ = -1;
+};
+
+TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "a window shown late" : "a window shown at once");
+    if (late) signal_editor("show_late");
+    write("a.bin", "abc");
+    Started started = start({"a.bin"});
+    wait_for_state("window_shown");
+    // Long after the editor's return, the window still shows the file.
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_TRUE(still_running(started));
+    EXPECT_TRUE(exists("jputhexdump.txt"));
+    signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    wait_until_window_closed();
+    fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, GetRebuildsWhatWasSavedWhenTheWindowClosesWithoutAskingForEnter) {
+  const struct {
+    const char* title;  // empty: the double's own
+  } cases[] = {{""}, {"*jgethexdump - Notepad"}, {"Z:\\work\\jgethexdump.txt - Another Editor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (*c.title != '\0') std::ofstream(state_ / "title") << c.title;
+    write("x.bin", "old");
+    std::ofstream(state_ / "save", std::ios::binary) << expected_dump("x.bin", "saved in the window");
+    Started started = start({}, {.input = "\n"});
+    wait_for_state("saved");
+    signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read("x.bin"), "saved in the window");
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    wait_until_window_closed();
+  }
+}
+
+TEST_F(EditorWindow, GetFailsWhenTheWindowClosesUnsaved) {
+  write("x.bin", "old");
+  Started started = start({}, {.input = "\n"});
+  wait_for_state("window_shown");
+  // As long as a user takes at least, so that the window is seen.
+  std::this_thread::sleep_for(milliseconds(1000));
+  signal_editor("close");
+  const Outcome outcome = finish(started);
+  expect_failure(outcome, "hexnote: jgethexdump.txt: nothing had been saved when the editor's window closed");
+  EXPECT_EQ(read("x.bin"), "old");
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+TEST_F(EditorWindow, AWindowRetitledAwayFromTheFileCountsAsClosed) {
+  write("a.bin", "abc");
+  Started started = start({"a.bin"});
+  wait_for_state("window_shown");
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_TRUE(still_running(started));
+  signal_editor("retitle");
+  const Outcome outcome = finish(started);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  signal_editor("close");
+  wait_until_window_closed();
+}
+
+TEST_F(EditorWindow, AWindowOfAnotherFileIsNotFollowed) {
+  std::ofstream(state_ / "title") << "xjputhexdump.txt.bak - Double";
+  write("a.bin", "abc");
+  const auto begin = steady_clock::now();
+  Started started = start({"a.bin"});
+  wait_for_state("window_shown");
+  const Outcome outcome = finish(started);
+  const auto took = steady_clock::now() - begin;
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  // The window was looked for a while, then given up.
+  EXPECT_GE(took, std::chrono::seconds(3));
+  EXPECT_TRUE(fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"));
+  signal_editor("close");
+  wait_until_window_closed();
+}
+
+TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    write("x.bin", "mine");
+    Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    wait_for_state("window_shown");
+    std::this_thread::sleep_for(milliseconds(1000));
+    // wine turns SIGINT into the console's Ctrl+C.
+    ASSERT_EQ(kill(started.pid, SIGINT), 0);
+    const Outcome outcome = finish(started);
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    EXPECT_EQ(read("x.bin"), "mine");
+    signal_editor("close");
+    wait_until_window_closed();
+  }
+}
+
+}  // namespace
+}  // namespace hexnote::testing
