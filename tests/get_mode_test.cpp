@@ -142,8 +142,9 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
     }
   } else {
     paste(console_copy);
-    expect_warning(run({}), "hexnote: " + name_read +
-                                ": rebuilt, but the text was damaged (line 1: a blank after the name; 2 more lines); "
+    // The blanks the name ends in show between its quotation marks.
+    expect_warning(run({}), "hexnote: \"" + name_read +
+                                "\": rebuilt, but the text was damaged (line 1: a blank after the name; 2 more lines); "
                                 "compare the file with its source");
     EXPECT_EQ(read(name_read), bytes_of({0, 0x1f, 0xff}) + std::string(13, '\0'));
     fs::remove(work_ / name_read);
@@ -165,7 +166,8 @@ TEST_F(GetMode, DamagedBeginLineGivesTheNameAsRead) {
 }
 
 const char kWaitingLine[] =
-    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here";
+    "hexnote: jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here "
+    "(Ctrl+C gives up)";
 
 
 TEST_F(GetMode, NothingPastedFailsAndWritesNothing) {
@@ -362,8 +364,9 @@ TEST_F(GetMode, FailedWriteLeavesTheOldFileAndNoTemporary) {
 TEST_F(GetMode, FolderThatCannotBeWrittenIsNamed) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   make_folder("sub");
-  fs::permissions(work_ / "sub", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+  // r-x for everyone: the owner may not write there either.
+  fs::permissions(work_ / "sub", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   paste(expected_dump("sub/x.bin", "data"));
   expect_failure(run({}, {.as_other_user = true}), "hexnote: sub: Permission denied (cannot create a file in this folder)");
   EXPECT_EQ(listing(), std::set<std::string>{"sub/"});

@@ -1,5 +1,8 @@
 // The name rules, judged by the rules of both systems wherever the tests run.
-#include "system/names.h"
+#include "app/arguments.h"
+#include "app/printable.h"
+#include "dump/dump_format.h"
+#include "system/name_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,8 @@ namespace {
 // refuses to.
 std::string put_outcome(std::string_view argument_text, NameRules rules) {
   const std::string_view carried = carried_name(argument_text, rules);
-  const std::string_view refusal = refusal_of_carried_name(carried, rules);
+  std::string_view refusal = refusal_of_carried_name(carried);
+  if (refusal.empty()) refusal = refusal_before_lookup(carried, rules);
   return refusal.empty() ? std::string(carried) : "refused: " + std::string(refusal);
 }
 
@@ -83,7 +87,7 @@ TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
 
 TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   const char* const kTrailing = "a part of the name ends in a dot or a blank, which Windows drops";
-  constexpr const char* kOut = "the name leads out of the current directory";
+  constexpr const char* kOut = "the name leads out of the current folder";
   constexpr const char* kControl = "the name holds a control character";
   constexpr const char* kDots = "the name is made only of blanks and dots";
   constexpr const char* kColon = "the name holds a colon";

@@ -1,5 +1,5 @@
 #!/bin/sh
-# shellcheck disable=SC2016  # poll's commands are quoted to expand when run
+# shellcheck disable=SC2016,SC2034  # poll's commands are quoted to expand when run
 # The Windows build with wine's own Notepad, driven as a user drives it on a
 # display: put mode, select all, copy, close, and the clipboard holds the
 # dump with the real name; get mode, paste, save, close, and the file is
@@ -104,6 +104,17 @@ dump_of() {
   printf -- '--End "%s"%s\n' "$1" "$cr"
 }
 
+# Closes Notepad. It may take its text for changed even after a Save As and
+# ask whether to save it: what was saved is what counts, so the answer is no.
+close_notepad() {
+  keys "$window" alt+F4
+  poll '! kill -0 "$run_pid" 2> /dev/null || find_notepad_window Notepad > /dev/null' 50 || return 0
+  question=$(find_notepad_window Notepad) &&
+    poll '! find_notepad_window Notepad > /dev/null ||
+          { xdotool windowfocus --sync "$question" key n 2> /dev/null; false; }' 50
+  true
+}
+
 # Waits up to 10 seconds for the run to end; its exit status in `status`.
 finish_run() {
   if ! poll '! kill -0 "$run_pid" 2> /dev/null' 100; then
@@ -145,15 +156,50 @@ put_case() {
 $(xxd "$root/clipboard" | head -5)"
     return
   fi
-  keys "$window" alt+F4
+  close_notepad
   finish_run || return
   [ "$(ls -A "$work")" = "$1" ] || fail "left behind: $(ls -A "$work")"
 }
 
+# Clicks the window `$1` at `$2` from its left and `$3` from its foot.
+click_at_foot() {
+  height=$(xdotool getwindowgeometry --shell "$1" 2> /dev/null | sed -n 's/^HEIGHT=//p')
+  [ -n "$height" ] && xdotool mousemove --window "$1" "$2" $((height - $3)) click 1 2> /dev/null
+}
+
+# Saves Notepad's text through the Save As dialog in the encoding its list
+# reaches with the keys `$1` from the first entry, ANSI: Down is UTF-16,
+# Down Down UTF-16 big-endian, End UTF-8. The keyboard does not reach that
+# list, which lies at the dialog's foot: it is clicked.
+save_as() {
+  keys "$window" alt+f
+  sleep 0.2
+  keys "$window" a
+  dialog=$(notepad_window "Save As") || return 1
+  # The full name, as the dialog may open in the folder it last saved in;
+  # typed as input from the keyboard, which shifts where a character needs it.
+  xdotool windowfocus --sync "$dialog" type "Z:$(pwd | tr / '\134')\\jgethexdump.txt" 2> /dev/null
+  click_at_foot "$dialog" 235 14
+  sleep 0.2
+  # shellcheck disable=SC2086  # one key a word
+  keys "$dialog" $1 Return alt+s
+  # "File already exists. Do you want to replace it?": Yes, the first of
+  # two buttons at the foot, clicked until the question goes. Early keys
+  # would be lost, or typed into the text once it has gone; a click there
+  # only moves the cursor.
+  replace=$(poll 'find_notepad_window Error' 50) &&
+    poll '! find_notepad_window Error > /dev/null ||
+          { click_at_foot "$replace" 80 21; sleep 0.2; false; }' 50
+  # Back to Notepad itself, which then takes keys again.
+  xdotool windowfocus "$window" 2> /dev/null
+  true
+}
+
 # Get mode with the dump of new bytes carrying the name `$1` on the
-# clipboard: paste, save, close, and the file is rebuilt with those bytes.
+# clipboard: paste, save (`$2`: the keys for save_as; none for ctrl+s),
+# close, and the file is rebuilt with those bytes.
 get_case() {
-  case_name="get $1"
+  case_name="get $1 (saved with ${2:-ctrl+s})"
   work=$root/get
   rm -rf "$work" && mkdir "$work" && cd "$work" || exit 1
   head -c 40 /dev/urandom > "$root/source"
@@ -175,10 +221,15 @@ get_case() {
       fail "nothing was saved into jgethexdump.txt"
       return
     fi
-    keys "$window" ctrl+a ctrl+v ctrl+s
+    keys "$window" ctrl+a ctrl+v
+    if [ -n "${2:-}" ]; then
+      save_as "$2"
+    else
+      keys "$window" ctrl+s
+    fi
     poll '[ -s jgethexdump.txt ]' 20
   done
-  keys "$window" alt+F4
+  close_notepad
   finish_run || return
   kill "$clip_pid" 2> /dev/null
   clip_pid=""
@@ -195,7 +246,10 @@ put_case "plain.bin"
 put_case "café.bin"
 put_case "Привет.bin"
 get_case "plain.bin"
-# Notepad saves the text of an empty file in the ANSI code page.
+# Notepad saves the text of an empty file in the ANSI code page; a name
+# it cannot hold there is saved as UTF-8 (with a byte-order mark) or UTF-16.
 get_case "café.bin"
+get_case "Привет.bin" End
+get_case "Привет.bin" Down
 
 [ "$failures" -eq 0 ]

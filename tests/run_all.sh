@@ -4,18 +4,58 @@
 # the Windows build under wine; the packages (tests/package_test.sh); the
 # tests again in an AddressSanitizer and UndefinedBehaviorSanitizer build;
 # and the fuzz targets for a minute each. Under CI=true a missing toolchain
-# or tool is a failure, not a skip.
+# or tool is a failure, not a skip. The last line sums up the tests of all
+# builds: "run_all: N passed, N failed, N skipped", then what ran and what
+# did not.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2> /dev/null || echo 2)
 
+passed=0
+failed=0
+skipped=0
+ran=
+not_run=
 missing() {
   if [ "${CI:-}" = true ]; then
     echo "run_all: $1 is missing" >&2
     exit 1
   fi
   echo "run_all: $1 is missing; skipping $2" >&2
+  not_run="$not_run${not_run:+; }$2 (no $1)"
 }
+
+# junit_count FILE FIELD: the number ctest wrote as FIELD="N" in FILE.
+junit_count() {
+  sed -n "s/^[[:space:]]*$2=\"\([0-9]*\)\".*/\1/p" "$1" | head -n 1
+}
+
+# run_ctest BUILD: runs the tests of BUILD and adds their outcome to the
+# sums; a failed test does not stop the other builds' tests.
+run_ctest() {
+  report="$(pwd)/$1/ctest-results.xml"
+  rm -f "$report"
+  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error --output-junit "$report") || true
+  if [ -f "$report" ]; then
+    total=$(junit_count "$report" tests)
+    failures=$(junit_count "$report" failures)
+    skips=$(junit_count "$report" skipped)
+    passed=$((passed + total - failures - skips))
+    failed=$((failed + failures))
+    skipped=$((skipped + skips))
+  else
+    failed=$((failed + 1))
+  fi
+  ran="$ran${ran:+, }the tests of $1"
+}
+
+# summary STATUS: the last line, also when a build or a step stopped the run.
+summary() {
+  stopped=
+  [ "$1" = 0 ] || [ "$failed" != 0 ] || stopped="; stopped early with status $1"
+  echo "run_all: $passed passed, $failed failed, $skipped skipped (${ran:-nothing ran}${not_run:+; not run: $not_run}$stopped)"
+}
+trap 'summary $?' EXIT
 
 windows_exe=""
 if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine > /dev/null 2>&1; then
@@ -42,25 +82,29 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
   wineserver -p 2> /dev/null || true
-  trap 'wineserver -k 2> /dev/null || true; [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true' EXIT
+  trap 'status=$?; wineserver -k 2> /dev/null || true; [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true
+        summary $status' EXIT
 else
   missing "MinGW g++ or wine" "the Windows tests"
 fi
 
 command -v groff > /dev/null 2>&1 || missing "groff" "the manual page test"
+command -v mandoc > /dev/null 2>&1 || missing "mandoc" "the manual page test"
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --output-on-failure --no-tests=error)
-sh tests/package_test.sh
+run_ctest build
+if sh tests/package_test.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+ran="$ran, the package test"
 
 cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest -j "$jobs" --output-on-failure --no-tests=error)
+run_ctest build-asan
 
 if command -v clang++ > /dev/null 2>&1; then
   CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
   cmake --build build-fuzz -j "$jobs"
-  (cd build-fuzz && ctest -j "$jobs" --output-on-failure --no-tests=error)
+  run_ctest build-fuzz
 else
   missing "clang++" "the fuzz targets"
 fi
+[ "$failed" = 0 ]

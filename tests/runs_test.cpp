@@ -117,7 +117,8 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_TRUE(status.ok() && !status.has_message()) << status.reason();
   EXPECT_EQ(user.editor_calls, std::vector<std::string>{"notepad jgethexdump.txt"});
   EXPECT_EQ(user.requests, std::vector<std::string>{
-                               "jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here"});
+                               "jgethexdump.txt is still empty: paste the dump into it, save it, then press Enter here "
+                               "(Ctrl+C gives up)"});
   EXPECT_EQ(testing::read_file("x.bin"), "AB");
   EXPECT_FALSE(fs::exists("jgethexdump.txt"));
 

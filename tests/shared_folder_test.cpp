@@ -524,8 +524,8 @@ TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
   hold_editor();
   Started started = start({}, {.as_other_user = true});
   wait_until_editor_holds();
-  fs::permissions(work_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   release_editor();
   const Outcome outcome = finish(started);
   fs::permissions(work_, fs::perms::all);

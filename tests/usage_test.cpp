@@ -25,10 +25,14 @@ TEST_F(Usage, HelpWordsPrintTheUsageAndTouchNothing) {
     const std::string usage = without_cr(outcome.out);
     EXPECT_TRUE(usage.starts_with("Usage: hexnote FILE")) << usage;
     for (const char* phrase : {"put mode", "get mode", "jputhexdump.txt", "jgethexdump.txt",
-                               "Exit status: 0 success; 1 failure", "2 done, with a warning",
-                               on_windows() ? "README.txt beside hexnote.exe" : "man hexnote"}) {
+                               "Exit status: 0 success; 1 failure", "2 done, with a warning"}) {
       EXPECT_NE(usage.find(phrase), std::string::npos) << phrase;
     }
+    // The last line says where to read more.
+    const std::string more = on_windows() ? "\nMore: README.txt beside hexnote.exe.\n"
+                                          : "\nMore: \"man hexnote\", and README.md in ";
+    EXPECT_NE(usage.find(more), std::string::npos) << usage;
+    EXPECT_EQ(usage.find('\n', usage.rfind("\nMore: ") + 1), usage.size() - 1) << usage;
     if (first_usage.empty()) first_usage = usage;
     EXPECT_EQ(usage, first_usage);
     EXPECT_TRUE(editor_calls().empty());
@@ -54,7 +58,10 @@ TEST_F(Usage, VersionIsTheBuildsVersion) {
   const Outcome outcome = run({"--version"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(without_cr(outcome.out), "hexnote " HEXNOTE_VERSION "\n");
+  EXPECT_EQ(without_cr(outcome.out), "hexnote " HEXNOTE_VERSION "\nCopyright (c) 2026 the hexnote developers\n"
+                                     "Licensed under the MIT License: see " +
+                                         std::string(on_windows() ? "LICENSE.txt beside hexnote.exe"
+                                                                  : HEXNOTE_INSTALLED_LICENCE) + "\n");
   EXPECT_TRUE(editor_calls().empty());
   EXPECT_TRUE(listing().empty());
 }
@@ -68,9 +75,26 @@ TEST_F(Usage, TextThatIsNotExactlyARequestIsAName) {
     std::string joined = args.front();
     for (std::size_t i = 1; i < args.size(); ++i) joined += " " + args[i];
     SCOPED_TRACE(joined);
-    expect_failure(run(args), joined + ": No such file or directory");
+    const bool blank_shows = joined.front() != ' ' && joined.back() != ' ';
+    expect_failure(run(args), (blank_shows ? joined : "\"" + joined + "\"") + ": No such file or directory");
     EXPECT_TRUE(editor_calls().empty());
   }
+}
+
+TEST_F(Usage, AMissingNameLikeAnOptionPointsToTheHelp) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-x"}, std::vector<std::string>{"--verison"}}) {
+    SCOPED_TRACE(args.front());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(without_cr(outcome.err), "hexnote: " + args.front() + ": No such file or directory (try 'hexnote --help')\n");
+  }
+}
+
+TEST_F(Usage, ANameWhoseBlanksWouldNotShowIsQuoted) {
+  if (on_windows()) GTEST_SKIP() << "Windows drops a name's trailing blanks before it is looked up";
+  const Outcome outcome = run({"  "});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "hexnote: \"  \": No such file or directory\n");
 }
 
 TEST_F(Usage, AFileNamedLikeARequestIsDumped) {

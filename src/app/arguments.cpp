@@ -1,6 +1,6 @@
 #include "app/arguments.h"
 
-#include "system/names.h"
+#include "app/printable.h"
 
 namespace hexnote {
 namespace {
@@ -16,6 +16,21 @@ std::string argument_text(int argc, const char* const* argv) {
     text += argv[i];
   }
   return text;
+}
+
+std::string_view bare_name(std::string_view argument_text) {
+  const std::size_t last = argument_text.rfind('\\');
+  return last == std::string_view::npos ? argument_text : argument_text.substr(last + 1);
+}
+
+std::string_view carried_name(std::string_view argument_text, NameRules rules) {
+  std::string_view name = bare_name(argument_text);
+  if (refusal_of_path(name, rules).empty()) return name;
+  name = name.substr(name.rfind('/') + 1);
+  const bool drive_prefix = name.size() >= 2 && name[1] == ':' &&
+                            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (rules == NameRules::kWindows && drive_prefix) name.remove_prefix(2);
+  return name;
 }
 
 std::vector<CommandWord> split_command_line(std::string_view line) {

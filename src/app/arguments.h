@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/name_rules.h"
 #include "system/status.h"
 
 namespace hexnote {
@@ -14,6 +15,16 @@ namespace hexnote {
 // The arguments after the program name joined with single blanks; empty when
 // there are none.
 std::string argument_text(int argc, const char* const* argv);
+
+// The argument text after its last backslash ("/" is no separator here);
+// the whole text when it holds no backslash.
+std::string_view bare_name(std::string_view argument_text);
+
+// The name put mode carries for `argument_text`: the bare name, or, where
+// get mode would refuse that as a path (absolute, a drive, a ".." part),
+// only its last part: after its last "/" and, by Windows rules, after a
+// drive prefix such as "C:".
+std::string_view carried_name(std::string_view argument_text, NameRules rules);
 
 // A word of a Windows command line: its text with the quotation marks and
 // their backslash escapes taken away, and whether a "*" or a "?" stood in it

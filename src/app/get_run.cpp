@@ -6,7 +6,9 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "system/exchange.h"
-#include "system/names.h"
+#include "system/code_page.h"
+#include "system/name_rules.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 namespace {
@@ -123,8 +125,9 @@ Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
   if (how == EditorReturn::kWindowClosed) {
     return Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed");
   }
-  const bool pressed = console.wait_for_enter(std::string(kGetExchangeFile) +
-                                              " is still empty: paste the dump into it, save it, then press Enter here");
+  const bool pressed = console.wait_for_enter(
+      std::string(kGetExchangeFile) +
+      " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
   if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
   if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
   return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");

@@ -8,7 +8,7 @@
 
 #include "app/arguments.h"
 #include "app/start_up.h"
-#include "system/names.h"
+#include "system/names_on_disk.h"
 #include "system/wide_win32.h"
 
 int wmain(int argc, wchar_t** argv) {

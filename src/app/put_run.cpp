@@ -5,7 +5,8 @@
 
 #include "dump/dump_format.h"
 #include "system/exchange.h"
-#include "system/names.h"
+#include "system/name_rules.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 namespace {
@@ -77,7 +78,10 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     }
     // The receiving side may tell case apart, and knows no short aliases.
     const std::string carried = respelled(name, path, spelled_last_part);
-    if (const std::string_view refusal = refusal_of_carried_name(carried, kThisPlatform); !refusal.empty()) {
+    if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
+      return Status::error(path, "refused: " + std::string(refusal));
+    }
+    if (const std::string_view refusal = refusal_before_lookup(carried, kThisPlatform); !refusal.empty()) {
       return Status::error(path, "refused: " + std::string(refusal));
     }
     if (const std::string_view refusal = refusal_of_own_name(carried, kThisPlatform); !refusal.empty()) {

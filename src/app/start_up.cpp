@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
 #include "system/interrupt.h"
-#include "system/names.h"
+#include "app/printable.h"
+#include "system/name_rules.h"
 #include "app/usage.h"
 
 namespace hexnote {
@@ -17,8 +19,28 @@ Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& c
   return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
 }
 
+namespace {
+
+bool is_blank_at(std::string_view text, bool at_end) {
+  // The blanks a terminal shows as nothing: the space, the no-break space
+  // and the ideographic space, in UTF-8.
+  for (const std::string_view blank : {std::string_view(" "), std::string_view("\xC2\xA0"),
+                                       std::string_view("\xE3\x80\x80")}) {
+    if (at_end ? text.ends_with(blank) : text.starts_with(blank)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string message_line(const Status& status) {
+  std::string what = printable(status.what());
+  if (what.empty() || is_blank_at(what, false) || is_blank_at(what, true)) what = "\"" + what + "\"";
+  return "hexnote: " + what + ": " + status.reason();
+}
+
 int end_run(const Status& status) {
-  if (status.has_message()) write_message_line("hexnote: " + printable(status.what()) + ": " + status.reason());
+  if (status.has_message()) write_message_line(message_line(status));
   wait_for_enter_before_closing(status.has_message());
   if (!status.has_message()) return 0;
   return status.is_warning() ? 2 : 1;

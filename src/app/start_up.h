@@ -14,11 +14,15 @@ namespace hexnote {
 // names, carrying the name that get mode can use.
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
 
-// Reports a failure as the one line "hexnote: <what>: <reason>" on stderr,
-// with control characters in <what> escaped and <what> cut after 200
-// characters, and a warning the same way; in a console window of its own,
-// then waits for Enter. Gives the exit status: 0 for success, 1 for a
-// failure, 2 for a warning.
+// "hexnote: <what>: <reason>" for a failure or a warning, with control
+// characters in <what> escaped, <what> cut after 200 characters, and in
+// quotation marks when it is empty or starts or ends with a blank, which
+// would not show.
+std::string message_line(const Status& status);
+
+// Reports a failure or a warning as its message_line on stderr; in a console
+// window of its own, then waits for Enter. Gives the exit status: 0 for
+// success, 1 for a failure, 2 for a warning.
 int end_run(const Status& status);
 
 // The line a run that ran out of memory ends with, exit status 1.

@@ -38,7 +38,7 @@ std::string usage_text() {
       "       hexnote --version           the version\n"
       "\n"
       "Several arguments are joined with blanks into one name. The exchange files\n"
-      "are made in the current directory and removed at the end of the run.\n"
+      "are made in the current folder and removed at the end of the run.\n"
       "\n"
       "Exit status: 0 success; 1 failure, nothing changed; 2 done, with a warning\n"
       "(for example, damaged text was rebuilt, or an exchange file was left).\n"
@@ -47,10 +47,13 @@ std::string usage_text() {
   return text;
 }
 
-std::string version_line() { return "hexnote " + std::string(kVersion) + "\n"; }
+std::string version_text() {
+  return "hexnote " + std::string(kVersion) + "\n" + std::string(kCopyright) +
+         "\nLicensed under the MIT License: see " + std::string(platform_licence_place()) + "\n";
+}
 
 Status print_request(Request request, std::FILE* out) {
-  const std::string text = request == Request::kVersion ? version_line() : usage_text();
+  const std::string text = request == Request::kVersion ? version_text() : usage_text();
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
     return last_os_error("standard output");
   }
@@ -58,12 +61,13 @@ Status print_request(Request request, std::FILE* out) {
 }
 
 Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
-  if (argument_count < 2 || status.ok() || status.what() != argument_text ||
-      status.cause() != ErrorKind::kNotFound) {
-    return status;
-  }
-  return Status::error(status.what(), status.reason() + " (" + std::to_string(argument_count) +
-                                          " arguments joined into one name)");
+  if (status.ok() || status.what() != argument_text || status.cause() != ErrorKind::kNotFound) return status;
+  std::string hints;
+  if (argument_count >= 2) hints = std::to_string(argument_count) + " arguments joined into one name";
+  // A name like an option is most likely a mistyped one.
+  if (argument_text.starts_with('-')) hints += (hints.empty() ? "" : "; ") + std::string("try 'hexnote --help'");
+  if (hints.empty()) return status;
+  return Status::error(status.what(), status.reason() + " (" + hints + ")");
 }
 
 }  // namespace hexnote

@@ -23,15 +23,17 @@ Request help_or_version_request(const std::string& argument_text);
 // the README and the manual page are.
 std::string usage_text();
 
-// "hexnote X.Y.Z" and a line end.
-std::string version_line();
+// "hexnote X.Y.Z", the copyright line and the licence with where to read
+// it, each on a line of its own.
+std::string version_text();
 
 // Writes the usage or the version line for `request` to `out`; fails when
 // `out` does not take all of it.
 Status print_request(Request request, std::FILE* out);
 
-// `status`, with the reason of a failure to find the joined name of several
-// arguments telling that they were joined; any other status as it is.
+// `status`, with the reason of a failure to find the argument text as a
+// name telling that several arguments were joined, and for a name that
+// starts with "-" pointing to the help; any other status as it is.
 Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
 
 

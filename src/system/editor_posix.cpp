@@ -1,10 +1,13 @@
 // The editor on POSIX systems: the words of the command line run as a
 // program found along the command search path, as the shell finds it but
 // never in the current folder, and without a shell between: nothing in the
-// line is ever interpreted.
+// line is ever interpreted. Without a "notepad" on the search path, the
+// stand-in installed with hexnote takes its place.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +22,9 @@
 #include <vector>
 
 #include "system/editor.h"
+#include "system/editor_posix.h"
 #include "system/files.h"
+#include "system/install_paths.h"
 #include "system/os_error.h"
 
 extern char** environ;
@@ -83,13 +88,80 @@ std::string not_started_reason(const std::string& program, int error) {
   return reason;
 }
 
+bool owned_safely(const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
+
+std::string joined_with_or(const std::vector<std::string>& places) {
+  std::string text;
+  for (const std::string& place : places) text += (text.empty() ? "" : " or ") + place;
+  return text;
+}
+
+// Why no editor was found for `editor`: for the stand-in's name also where
+// the stand-in was looked for, and how to provide an editor.
+std::string not_found_reason(const std::string& editor) {
+  std::string reason = "the editor was not found on the command search path";
+  if (editor != "notepad") return reason;
+  const std::vector<std::string> places = stand_in_places("/proc/self/exe");
+  for (const std::string& place : places) {
+    if (::access(place.c_str(), F_OK) == 0) {
+      return reason + ", and hexnote's stand-in " + place +
+             " is not used: others may change it; put a program named notepad on the command search path";
+    }
+  }
+  return reason + ", nor hexnote's stand-in as " + joined_with_or(places) +
+         "; put a program named notepad on the command search path, or install hexnote's stand-in "
+         "(tools/notepad) as one of those";
+}
+
 }  // namespace
+
+std::vector<std::string> stand_in_places(const std::string& program_path) {
+  std::vector<std::string> places;
+  char resolved[PATH_MAX];
+  if (::realpath(program_path.c_str(), resolved) != nullptr) {
+    std::string bin_folder = resolved;
+    bin_folder.erase(bin_folder.rfind('/'));
+    const std::size_t slash = bin_folder.rfind('/');
+    if (slash != std::string::npos) places.push_back(bin_folder.substr(0, slash) + "/share/hexnote/notepad");
+  }
+  if (std::find(places.begin(), places.end(), kInstalledStandIn) == places.end()) {
+    places.emplace_back(kInstalledStandIn);
+  }
+  return places;
+}
+
+bool is_trusted_program(const std::string& path) {
+  // Links resolved first, so that every folder checked is one the file
+  // really lies in.
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return false;
+  std::string at = resolved;
+  struct stat info;
+  if (::lstat(at.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !owned_safely(info) ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || ::access(at.c_str(), X_OK) != 0) {
+    return false;
+  }
+  do {
+    at.erase(std::max<std::size_t>(at.rfind('/'), 1));
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !owned_safely(info)) return false;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) return false;
+  } while (at.size() > 1);
+  return true;
+}
+
+std::string installed_stand_in() {
+  for (const std::string& place : stand_in_places("/proc/self/exe")) {
+    if (is_trusted_program(place)) return place;
+  }
+  return {};
+}
 
 Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
   std::vector<std::string> words = words_of(command_line);
   const std::string editor = editor_of(command_line);
-  const std::string program = find_on_search_path(editor);
-  if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
+  std::string program = find_on_search_path(editor);
+  if (program.empty() && editor == "notepad") program = installed_stand_in();
+  if (program.empty()) return Status::error(editor, not_found_reason(editor));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

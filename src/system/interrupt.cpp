@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "system/names.h"
+#include "system/name_rules.h"
 
 namespace hexnote {
 namespace {

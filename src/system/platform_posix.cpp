@@ -2,16 +2,21 @@
 
 #include <sys/stat.h>
 
+#include "system/install_paths.h"
+
 namespace hexnote {
 
 std::string_view platform_help_word() { return {}; }
 
-std::string_view platform_usage_notes() {
-  return "\"notepad\" must be on the command search path: hexnote ships a stand-in for\n"
-         "it in share/hexnote/ under its install prefix (/usr/share/hexnote/notepad\n"
-         "from the package) that opens $VISUAL, $EDITOR, nano or vi.\n"
-         "More: \"man hexnote\", and share/doc/hexnote/README.md there.\n";
+std::string platform_usage_notes() {
+  return "The editor is \"notepad\" on the command search path, else the stand-in\n"
+         "installed with hexnote, " + std::string(kInstalledStandIn) + ", which opens\n"
+         "$VISUAL, $EDITOR, nano or vi.\n"
+         "\n"
+         "More: \"man hexnote\", and README.md in " + std::string(kInstalledDocs) + ".\n";
 }
+
+std::string_view platform_licence_place() { return kInstalledLicence; }
 
 bool name_exists(const std::string& name) {
   struct stat status;

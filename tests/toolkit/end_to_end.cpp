@@ -75,7 +75,7 @@ Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& op
 
 Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> command;
-  std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
+  std::string binary = options.binary.empty() ? env_or("HEXNOTE_BINARY", "hexnote") : options.binary;
   if (options.as_other_user && geteuid() == 0 && !on_windows()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     // The build folder may lie where that user cannot reach.

@@ -54,6 +54,7 @@ struct RunOptions {
   // Under wine, hexnote.exe is started by the utf16_launcher beside it, which
   // makes each "\uXXXX" in an argument that UTF-16 unit.
   bool through_utf16_launcher = false;
+  std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
 };
 
 // A run started and not yet waited for.

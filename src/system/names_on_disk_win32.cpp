@@ -1,26 +1,16 @@
-// Names on Windows: UTF-8 inside the program, UTF-16 in the system.
+// Names on the Windows disk: long names in their own case, short aliases,
+// and wildcard matches.
 #include <windows.h>
 
 #include "system/files.h"
-#include "system/names.h"
-#include "system/unicode.h"
+#include "system/name_rules.h"
+#include "system/names_on_disk.h"
 #include "system/files_win32.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
 
 const NameRules kThisPlatform = NameRules::kWindows;
-
-std::string name_from_text(std::string_view bytes) {
-  // A text Notepad saved as UTF-8 or as ANSI, or that another program wrote.
-  if (is_utf8(bytes) || bytes.empty()) return std::string(bytes);
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return std::string(bytes);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
-  return utf8_of_wide(wide);
-}
 
 std::string spelled_last_part(const std::string& name) {
   // The directory entry of the file itself, not of a link's target: its

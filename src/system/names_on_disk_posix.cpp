@@ -1,11 +1,10 @@
-// Names on POSIX systems: bytes, used as they stand.
-#include "system/names.h"
+// Names on POSIX systems: kept as given, wildcards expanded by the shell.
+#include "system/name_rules.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 
 const NameRules kThisPlatform = NameRules::kPosix;
-
-std::string name_from_text(std::string_view bytes) { return std::string(bytes); }
 
 std::string spelled_last_part(const std::string&) { return {}; }
 

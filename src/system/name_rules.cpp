@@ -1,6 +1,5 @@
-#include "system/names.h"
+#include "system/name_rules.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "system/unicode.h"
@@ -10,14 +9,6 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_control(unsigned char byte) { return (byte >= 1 && byte < 0x20) || byte == 0x7F; }
-
-// Whether the well-formed UTF-8 sequence `sequence` (as utf8_sequence_length
-// measures it) is one of the C1 controls U+0080 to U+009F: C2 80 to C2 9F.
-bool is_c1_control(std::string_view sequence) {
-  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
-         static_cast<unsigned char>(sequence[1]) < 0xA0;
-}
 
 // Whether `name` holds a C0 control, DEL or a C1 control. Bytes that start
 // no UTF-8 sequence are no controls here: on POSIX systems they may be
@@ -29,7 +20,7 @@ bool holds_control(std::string_view name) {
       name.remove_prefix(1);
       continue;
     }
-    if (is_control(static_cast<unsigned char>(name[0])) || is_c1_control(name.substr(0, length))) return true;
+    if (is_control_character(name.substr(0, length))) return true;
     name.remove_prefix(length);
   }
   return false;
@@ -76,35 +67,16 @@ bool equals_upper(std::string_view text, std::string_view upper) {
   return true;
 }
 
-void append_escaped(unsigned char byte, std::string& out) {
-  char escaped[5];
-  std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-  out += escaped;
-}
-
 }  // namespace
 
-std::string_view bare_name(std::string_view argument_text) {
-  const std::size_t last = argument_text.rfind('\\');
-  return last == std::string_view::npos ? argument_text : argument_text.substr(last + 1);
-}
-
-std::string_view carried_name(std::string_view argument_text, NameRules rules) {
-  std::string_view name = bare_name(argument_text);
-  if (refusal_of_path(name, rules).empty()) return name;
-  name = name.substr(name.rfind('/') + 1);
-  const bool drive_prefix = name.size() >= 2 && name[1] == ':' &&
-                            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (rules == NameRules::kWindows && drive_prefix) name.remove_prefix(2);
-  return name;
-}
-
-std::string_view refusal_of_carried_name(std::string_view name, NameRules rules) {
-  if (name.empty()) return "the name to carry is empty";
-  if (name.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
-  if (name.find('\x1a') != std::string_view::npos) return "the name holds a byte 26 (Ctrl-Z)";
-  if (const std::string_view refusal = refusal_before_lookup(name, rules); !refusal.empty()) return refusal;
-  return {};
+bool is_control_character(std::string_view sequence) {
+  if (sequence.size() == 1) {
+    const auto byte = static_cast<unsigned char>(sequence[0]);
+    return (byte >= 1 && byte < 0x20) || byte == 0x7F;
+  }
+  // The C1 controls U+0080 to U+009F: C2 80 to C2 9F.
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) < 0xA0;
 }
 
 std::string_view refusal_before_lookup(std::string_view name, NameRules rules) {
@@ -129,7 +101,7 @@ std::string_view refusal_of_path(std::string_view name, NameRules rules) {
   for (std::size_t start = 0;;) {
     std::size_t end = start;
     while (end < name.size() && !is_separator(name[end])) ++end;
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current directory";
+    if (name.substr(start, end - start) == "..") return "the name leads out of the current folder";
     if (end == name.size()) return {};
     start = end + 1;
   }
@@ -224,31 +196,5 @@ std::string respelled(std::string_view carried, std::string_view path,
   return result;
 }
 
-// Characters of a name that a message shows.
-constexpr std::size_t kShownNameLength = 200;
-
-std::string printable(std::string_view text) {
-  std::string shown;
-  // A long name would bury the reason; it is cut before a character, never
-  // inside its UTF-8 bytes.
-  for (std::size_t characters = 0; !text.empty(); ++characters) {
-    if (characters == kShownNameLength) {
-      shown += "...";
-      break;
-    }
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = utf8_sequence_length(text);
-    if (length == 0 || is_control(lead) || lead == 0 || is_c1_control(text.substr(0, length))) {
-      for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
-        append_escaped(static_cast<unsigned char>(text[i]), shown);
-      }
-      text.remove_prefix(length == 0 ? 1 : length);
-    } else {
-      shown += text.substr(0, length);
-      text.remove_prefix(length);
-    }
-  }
-  return shown;
-}
 
 }  // namespace hexnote
