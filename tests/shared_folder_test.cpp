@@ -355,19 +355,27 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   }
 }
 
-TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadNeedsNoSync) {
+TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadTakesTheFileUnwarned) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
-  // A drop folder: others may put files in, not list them. Its owner, and
-  // the superuser, could read it: the run is another user's.
-  paste(expected_dump("x.bin", "dropped"));
-  fs::permissions(work_, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
-                             fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
-  const Outcome outcome = run({}, {.as_other_user = true});
-  fs::permissions(work_, fs::perms::all);
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(read("x.bin"), "dropped");
-  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+  // A drop folder: others may put files in, not list them, so it cannot be
+  // opened to be synced either. Its owner, and the superuser, could read it:
+  // the run is another user's.
+  constexpr fs::perms kDrop = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  make_folder("drop");
+  for (const std::string name : {"x.bin", "drop/x.bin"}) {
+    SCOPED_TRACE(name);
+    const fs::path drop = name == "x.bin" ? work_ : work_ / "drop";
+    paste(expected_dump(name, "dropped"));
+    fs::permissions(drop, kDrop);
+    const Outcome outcome = run({}, {.as_other_user = true});
+    fs::permissions(drop, fs::perms::all);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read(name), "dropped");
+    fs::remove(work_ / name);
+    EXPECT_EQ(listing(), std::set<std::string>{"drop/"});
+  }
 }
 
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {

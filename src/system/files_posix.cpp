@@ -360,8 +360,10 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
   if (folder.empty()) return {};
   // Part by part, so that no part is a link another user made: in a shared
   // folder such a link, or one swapped in for a folder while the rebuild
-  // goes on, would lead the new file anywhere.
-  int fd = ::open(folder.front() == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // goes on, would lead the new file anywhere. Each folder is held only as a
+  // place (O_PATH), which needs no right to read it: a drop folder may be
+  // written to without being listed.
+  int fd = ::open(folder.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return os_error(std::string(folder), errno);
   for (std::size_t start = 0; start < folder.size();) {
     const std::size_t end = folder.find('/', start);
@@ -369,7 +371,7 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     const std::string reached(folder.substr(0, end));
-    int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
       struct stat link;
       if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
@@ -378,7 +380,7 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
           return Status::error(reached, "refused: a link to a folder that another user made");
         }
         // The user's own link is the user's choice.
-        next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       }
     }
     const int error = errno;
