@@ -38,6 +38,18 @@ class Limits : public EndToEnd {
     return {};
   }
 
+  // The lowest of the limits `from`, `from + step`... below `to` under which
+  // the program starts at all (`--version` succeeds), given as options by
+  // `limited`; below it, the system's start-up fails before hexnote has a
+  // say. `to` when there is none.
+  long long lowest_limit_that_starts(long long from, long long to, long long step,
+                                     RunOptions (*limited)(long long)) {
+    for (long long limit = from; limit < to; limit += step) {
+      if (run({"--version"}, limited(limit)).status == 0) return limit;
+    }
+    return to;
+  }
+
   // Whether a run ended as it may under a limit: done, with the file where
   // it belongs and nothing else; or failed with one line holding `cause`,
   // and nothing of its own left.
@@ -64,12 +76,8 @@ TEST_F(Limits, RunningOutOfMemoryIsOneMessageAndLeavesNothing) {
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here leaves";
 #else
   use_static_editor();
-  // Where the program can start at all: below that, the system's start-up
-  // fails before hexnote has a say.
-  long long start = 256 << 10;
-  for (; start < (64LL << 20); start += 16 << 10) {
-    if (run({"--version"}, {.address_space_limit = start}).status == 0) break;
-  }
+  const long long start = lowest_limit_that_starts(
+      256 << 10, 64LL << 20, 16 << 10, [](long long limit) { return RunOptions{.address_space_limit = limit}; });
   ASSERT_LT(start, 64LL << 20) << "hexnote --version never ran";
   constexpr long long kStep = 4 << 10;
   for (const bool put : {true, false}) {
@@ -97,13 +105,17 @@ TEST_F(Limits, RunningOutOfMemoryIsOneMessageAndLeavesNothing) {
 TEST_F(Limits, TooManyOpenFilesIsNamedAsSuch) {
   if (on_windows()) GTEST_SKIP() << "open-file limits are POSIX";
   use_static_editor();
+  // Standard input, output and error take three; a program linked
+  // dynamically needs more to start.
+  const long long start =
+      lowest_limit_that_starts(3, 64, 1, [](long long limit) { return RunOptions{.open_files_limit = limit}; });
+  ASSERT_LT(start, 64) << "hexnote --version never ran";
   for (const bool put : {true, false}) {
     SCOPED_TRACE(mode_name(put));
     int failures = 0;
     int successes = 0;
-    // Standard input, output and error take three; each limit above lets
-    // the run get one file further.
-    for (long long limit = 3; limit <= 16; ++limit) {
+    // Each limit above the start lets the run get one file further.
+    for (long long limit = start; limit <= start + 12; ++limit) {
       SCOPED_TRACE(limit);
       const std::vector<std::string> args = prepare(put, 1000);
       const Outcome outcome = run(args, {.open_files_limit = limit});
