@@ -63,11 +63,9 @@ Status ExchangeFile::create(OutputFile& file) {
     // Nothing but another program can have put it back since; trying again
     // would only race with it.
     if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
-    // Nothing stands at the name: a folder that takes no new file (no room
-    // or no inode left, no right to write) is what the user must change.
-    if (status.cause() == ErrorKind::kNoSpace || status.cause() == ErrorKind::kAccessDenied) {
-      return cannot_create_in_folder(folder_named(name_), status);
-    }
+    // A file system with no room or no inode left for a new file is what
+    // the user must change, by the folder's name.
+    if (status.cause() == ErrorKind::kNoSpace) return cannot_create_in_folder(folder_named(name_), status);
     return status;
   }
   created_ = true;
