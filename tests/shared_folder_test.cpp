@@ -111,40 +111,19 @@ TEST_F(SharedFolder, ExchangeFilesArePrivate) {
 }
 
 TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
+  // Also when, while the editor is open, a cleaner removes the lock file or
+  // another program puts a file of its own there; the editor may have saved
+  // by putting a new file in the exchange file's place.
+  enum class Lock { kKept, kRemoved, kReplaced };
   for (const bool put : {true, false}) {
-    SCOPED_TRACE(exchange_of(put));
-    write("x.bin", "first");
-    if (!put) paste(expected_dump("x.bin", "first run's"));
-    hold_editor();
-    Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    wait_until_editor_holds();
-    const std::string exchange_text = read(exchange_of(put));
-
-    const Outcome second = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    expect_failure(second, std::string("another hexnote run is using ") + exchange_of(put) + " in this folder");
-    EXPECT_EQ(read(exchange_of(put)), exchange_text);
-    EXPECT_EQ(read("x.bin"), "first");
-
-    release_editor();
-    const Outcome outcome = finish(first);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
-    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-    fs::remove(state_ / "paste");
-  }
-}
-
-TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
-  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
-  // A cleaner removes the lock file, or another program puts a file of its
-  // own there, while the editor is open; the editor may also have saved by
-  // putting a new file in the exchange file's place.
-  for (const bool put : {true, false}) {
-    for (const bool replaced : {false, true}) {
+    for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
       for (const bool saved_by_rename : {false, true}) {
-        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
-                     (saved_by_rename ? ", saved by a rename" : ""));
+        // A Windows lock file open without sharing cannot be removed; wine
+        // lets Linux remove it all the same.
+        if (on_windows() && lock != Lock::kKept) continue;
         const std::string exchange = exchange_of(put);
+        SCOPED_TRACE(exchange + (lock == Lock::kRemoved ? ", lock removed" : "") +
+                     (lock == Lock::kReplaced ? ", lock replaced" : "") + (saved_by_rename ? ", saved by a rename" : ""));
         const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
         write("x.bin", "first");
         if (!put) paste(expected_dump("x.bin", "first run's"));
@@ -156,11 +135,12 @@ TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
           write("saved.tmp", exchange_text);
           fs::rename(work_ / "saved.tmp", work_ / exchange);
         }
-        fs::remove(work_ / ("." + exchange + ".lock"));
-        if (replaced) write("." + exchange + ".lock", "");
+        if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
+        if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
 
         expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
         EXPECT_EQ(read(exchange), exchange_text);
+        EXPECT_EQ(read("x.bin"), "first");
 
         release_editor();
         const Outcome outcome = finish(first);
