@@ -111,40 +111,19 @@ TEST_F(SharedFolder, ExchangeFilesArePrivate) {
 }
 
 TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
+  // Also when, while the editor is open, a cleaner removes the lock file or
+  // another program puts a file of its own there; the editor may have saved
+  // by putting a new file in the exchange file's place.
+  enum class Lock { kKept, kRemoved, kReplaced };
   for (const bool put : {true, false}) {
-    SCOPED_TRACE(exchange_of(put));
-    write("x.bin", "first");
-    if (!put) paste(expected_dump("x.bin", "first run's"));
-    hold_editor();
-    Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    wait_until_editor_holds();
-    const std::string exchange_text = read(exchange_of(put));
-
-    const Outcome second = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    expect_failure(second, std::string("another hexnote run is using ") + exchange_of(put) + " in this folder");
-    EXPECT_EQ(read(exchange_of(put)), exchange_text);
-    EXPECT_EQ(read("x.bin"), "first");
-
-    release_editor();
-    const Outcome outcome = finish(first);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
-    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-    fs::remove(state_ / "paste");
-  }
-}
-
-TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
-  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
-  // A cleaner removes the lock file, or another program puts a file of its
-  // own there, while the editor is open; the editor may also have saved by
-  // putting a new file in the exchange file's place.
-  for (const bool put : {true, false}) {
-    for (const bool replaced : {false, true}) {
+    for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
       for (const bool saved_by_rename : {false, true}) {
-        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
-                     (saved_by_rename ? ", saved by a rename" : ""));
+        // A Windows lock file open without sharing cannot be removed; wine
+        // lets Linux remove it all the same.
+        if (on_windows() && lock != Lock::kKept) continue;
         const std::string exchange = exchange_of(put);
+        SCOPED_TRACE(exchange + (lock == Lock::kRemoved ? ", lock removed" : "") +
+                     (lock == Lock::kReplaced ? ", lock replaced" : "") + (saved_by_rename ? ", saved by a rename" : ""));
         const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
         write("x.bin", "first");
         if (!put) paste(expected_dump("x.bin", "first run's"));
@@ -156,11 +135,12 @@ TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
           write("saved.tmp", exchange_text);
           fs::rename(work_ / "saved.tmp", work_ / exchange);
         }
-        fs::remove(work_ / ("." + exchange + ".lock"));
-        if (replaced) write("." + exchange + ".lock", "");
+        if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
+        if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
 
         expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
         EXPECT_EQ(read(exchange), exchange_text);
+        EXPECT_EQ(read("x.bin"), "first");
 
         release_editor();
         const Outcome outcome = finish(first);
@@ -330,6 +310,52 @@ TEST_F(SharedFolder, AFileOfTheUsersAtALocksNameIsLeftAlone) {
   EXPECT_EQ(read(".jputhexdump.txt.lock"), "precious");
   EXPECT_EQ(listing(), (std::set<std::string>{".jputhexdump.txt.lock", "x.bin"}));
   EXPECT_TRUE(editor_calls().empty());
+}
+
+TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
+  if (on_windows()) GTEST_SKIP() << "owners decide removal on POSIX systems";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the superuser";
+  // A shared folder where only a file's owner may remove it, holding what
+  // another user's run left; the run here is not that user's.
+  fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
+  for (const bool put : {true, false}) {
+    for (const bool lock : {false, true}) {
+      const std::string left = lock ? "." + std::string(exchange_of(put)) + ".lock" : exchange_of(put);
+      SCOPED_TRACE(left);
+      write(left, "");
+      ASSERT_EQ(chmod((work_ / left).c_str(), 0600), 0);
+      write("x.bin", "mine");
+      paste(expected_dump("x.bin", "theirs"));
+      expect_failure(run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{}, {.as_other_user = true}),
+                     left + ": belongs to another user; run hexnote in a folder of your own");
+      EXPECT_EQ(listing(), (std::set<std::string>{left, "x.bin"}));
+      EXPECT_TRUE(editor_calls().empty());
+      fs::remove(work_ / left);
+    }
+  }
+}
+
+TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadTakesTheFileUnwarned) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  // A drop folder: others may put files in, not list them, so it cannot be
+  // opened to be synced either. Its owner, and the superuser, could read it:
+  // the run is another user's.
+  constexpr fs::perms kDrop = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  make_folder("drop");
+  for (const std::string name : {"x.bin", "drop/x.bin"}) {
+    SCOPED_TRACE(name);
+    const fs::path drop = name == "x.bin" ? work_ : work_ / "drop";
+    paste(expected_dump(name, "dropped"));
+    fs::permissions(drop, kDrop);
+    const Outcome outcome = run({}, {.as_other_user = true});
+    fs::permissions(drop, fs::perms::all);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read(name), "dropped");
+    fs::remove(work_ / name);
+    EXPECT_EQ(listing(), std::set<std::string>{"drop/"});
+  }
 }
 
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
@@ -527,6 +553,28 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
       fs::remove(state_ / "paste");
     }
   }
+}
+
+TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
+  if (on_windows()) {
+    // Found, but no program Windows can start.
+    write("../bin/notepad.exe", "not a program");
+  } else {
+    // A script whose interpreter is missing: the system says only "No such
+    // file or directory", of a file that is there.
+    write("../bin/notepad", "#!/nonexistent/interpreter\n");
+    fs::permissions(bin_ / "notepad", fs::perms::all);
+  }
+  write("x.bin", "mine");
+  const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
+  const Outcome outcome = run({"x.bin"});
+  expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
+  if (!on_windows()) {
+    EXPECT_EQ(outcome.err, "hexnote: notepad: " + found +
+                               " could not be started: No such file or directory (its interpreter "
+                               "/nonexistent/interpreter is missing)\n");
+  }
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {
