@@ -165,6 +165,50 @@ TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
   }
 }
 
+TEST_F(ReplacedFile, AnOwnerOrGroupThatCannotBeKeptIsAWarningAndWidensNothing) {
+  if (on_windows()) GTEST_SKIP() << "POSIX owners";
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner and group needs the superuser";
+  if (!have_access_list_tools()) GTEST_SKIP() << "setfacl or getfacl is missing";
+  // A user who may write a file of another owner or group, in a folder open
+  // to all, cannot give the new file that owner or group: it becomes the
+  // user's, and the user's group gets no more than everyone had.
+  const struct {
+    const char* what;
+    int uid;
+    int gid;
+    const char* mode;
+    const char* setup;  // on the file, "$f"
+    const char* lost;
+    const char* after;  // owner, group and mode
+  } rows[] = {
+      {"another owner and group", 0, 100, "676", "", "its owner (user 0) and its group (group 100)",
+       "65534 65534 666"},
+      {"the user's own file of another group", 65534, 100, "6764", "", "its group (group 100)", "65534 65534 4744"},
+      {"another owner, an access list", 0, 100, "640", "setfacl -m u:65534:rw,g:5678:r \"$f\"",
+       "its owner (user 0) and its group (group 100)", "65534 65534 660"},
+      {"another owner, set-user-ID", 0, 65534, "4776", "", "its owner (user 0)", "65534 65534 776"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write("x.bin", "old");
+    ASSERT_EQ(chown((work_ / "x.bin").c_str(), row.uid, row.gid), 0);
+    ASSERT_EQ(std::system(("f=" + at("x.bin") + "; chmod " + row.mode + " \"$f\"; " + row.setup).c_str()), 0);
+    const bool member_could_write = may_write(4321, 65534, "x.bin");
+    const bool member_could_read = std::system(("setpriv --reuid=4321 --regid=65534 --clear-groups test -r " +
+                                                at("x.bin")).c_str()) == 0;
+    paste(expected_dump("x.bin", "new"));
+    expect_warning(run({}, {.as_other_user = true}),
+                   std::string("hexnote: x.bin: rebuilt, but ") + row.lost +
+                       " could not be kept (Operation not permitted)");
+    EXPECT_EQ(read("x.bin"), "new");
+    EXPECT_EQ(shell("stat -c '%u %g %a' " + at("x.bin")), std::string(row.after) + "\n");
+    EXPECT_EQ(may_write(4321, 65534, "x.bin"), member_could_write) << "a member of the user's group";
+    EXPECT_EQ(std::system(("setpriv --reuid=4321 --regid=65534 --clear-groups test -r " + at("x.bin")).c_str()) == 0,
+              member_could_read);
+    fs::remove(work_ / "x.bin");
+  }
+}
+
 TEST_F(ReplacedFile, AHardLinkPassesOnNoPrivilege) {
   if (on_windows()) GTEST_SKIP() << "POSIX owners and attributes";
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away and setting capabilities need the superuser";
