@@ -328,40 +328,50 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
 }
 
 TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {
-  if (on_windows()) GTEST_SKIP() << "owners and links are POSIX";
-  const fs::path part = work_ / ".jgethexdump.txt.part";
   const struct {
     const char* what;
     bool cleared;
+    bool posix_only;  // links and owners the Windows build cannot tell
     bool needs_root;
     void (*plant)(const fs::path& at, const fs::path& victim);
   } plants[] = {
-      {"a file the user's killed run left", true, false,
+      {"a file the user's killed run left", true, false, false,
        [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half"; }},
-      {"a link to a file elsewhere", false, false,
+      {"a link to a file elsewhere", false, true, false,
        [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
-      {"a folder", false, false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
-      {"another user's file", false, true,
+      {"a folder", false, false, false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"another user's file", false, true, true,
        [](const fs::path& at, const fs::path&) {
          std::ofstream(at) << "theirs";
          if (chown(at.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
        }},
   };
-  for (const auto& plant : plants) {
-    if (plant.needs_root && geteuid() != 0) continue;
-    SCOPED_TRACE(plant.what);
-    const fs::path victim = root_ / "victim";
-    std::ofstream(victim) << "victim";
-    plant.plant(part, victim);
-    paste(expected_dump("x.bin", "new"));
-    const Outcome outcome = run({});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read("x.bin"), "new");
-    EXPECT_EQ(fs::exists(fs::symlink_status(part)), !plant.cleared);
-    std::ifstream kept(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
-    fs::remove_all(part);
-    fs::remove(work_ / "x.bin");
+  // The new content's name while it is written, and the replaced file's on
+  // its way out.
+  for (const char* name : {".jgethexdump.txt.part", ".jgethexdump.txt.old"}) {
+    const fs::path working = work_ / name;
+    for (const auto& plant : plants) {
+      if ((plant.posix_only && on_windows()) || (plant.needs_root && geteuid() != 0)) continue;
+      SCOPED_TRACE(std::string(plant.what) + " at " + name);
+      const fs::path victim = root_ / "victim";
+      std::ofstream(victim) << "victim";
+      plant.plant(working, victim);
+      write("x.bin", "old");
+      paste(expected_dump("x.bin", "new"));
+      const Outcome outcome = run({});
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "new");
+      EXPECT_EQ(fs::exists(fs::symlink_status(working)), !plant.cleared);
+      std::set<std::string> left;
+      for (const auto& entry : fs::directory_iterator(work_)) left.insert(entry.path().filename().string());
+      left.erase("x.bin");
+      left.erase(name);
+      EXPECT_EQ(left, std::set<std::string>{}) << "what else the run left";
+      std::ifstream kept(victim);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
+      fs::remove_all(working);
+      fs::remove(work_ / "x.bin");
+    }
   }
 }
 

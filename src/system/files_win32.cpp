@@ -358,9 +358,13 @@ Status replace_file(const std::string& from, const std::string& target, const st
   // name, some implementations move the old file to a temporary name of
   // their own, which a failure leaves behind; the backup is a name the
   // next run clears.
-  const std::wstring old_name = backup.empty() ? std::wstring() : native_path(backup);
-  if (!old_name.empty()) {
-    DeleteFileW(old_name.c_str());
+  std::wstring old_name = backup.empty() ? std::wstring() : native_path(backup);
+  if (!old_name.empty() && !DeleteFileW(old_name.c_str()) &&
+      GetFileAttributesW(old_name.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // What will not go from that name (a folder anyone in a shared folder
+    // may make) would fail every replacement: the old file then goes
+    // without passing through it.
+    old_name.clear();
   }
   if (!ReplaceFileW(path.c_str(), source.c_str(), old_name.empty() ? nullptr : old_name.c_str(),
                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
