@@ -258,35 +258,52 @@ TEST_F(ReplacedFile, ARunningProgramIsReplaced) {
 
 TEST_F(ReplacedFile, ARunningWindowsProgramStaysAsTheBackupUntilTheNextRun) {
   if (!on_windows()) GTEST_SKIP() << "Windows programs";
-  // The program hexnote.exe itself, waiting in its editor: a running
-  // program cannot be removed, only renamed.
-  fs::copy_file(std::getenv("HEXNOTE_WINDOWS_EXE"), work_ / "prog.exe");
-  write("a.txt", "a");
-  hold_editor("jputhexdump.txt");
   const auto windows = [](const fs::path& path) {
     std::string text = "Z:" + path.string();
     for (char& c : text) c = c == '/' ? '\\' : c;
     return text;
   };
-  const fs::path ended = root_ / "ended";
-  const std::string command = "cd '" + work_.string() + "' && (WINEPATH='" + windows(bin_) + "' HEXNOTE_EDITOR_STATE='" +
-                              windows(state_) + "' wine prog.exe a.txt > /dev/null 2>&1; touch '" + ended.string() +
-                              "') &";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  wait_until_editor_holds();
-  paste(expected_dump("prog.exe", "new"));
-  expect_warning(run({}),
-                 "hexnote: prog.exe: rebuilt, but the file it replaced stays as .jgethexdump.txt.old while it is "
-                 "in use (a running program); the next run removes it");
-  EXPECT_EQ(read("prog.exe"), "new");
-  release_editor();
-  for (int i = 0; i < 300 && !fs::exists(ended); ++i) usleep(100000);
-  ASSERT_TRUE(fs::exists(ended)) << "the program did not end";
-  fs::remove(state_ / "paste");
-  paste(expected_dump("y.bin", "next"));
-  const Outcome next = run({});
-  EXPECT_EQ(next.status, 0) << next.err;
-  EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "prog.exe", "y.bin"}));
+  const struct {
+    const char* what;
+    bool folder_at_backup;  // one that will not go, at the backup's name
+    const char* stays_as;
+    const char* then;
+  } rows[] = {
+      {"the backup's name free", false, ".jgethexdump.txt.old", "the next run removes it"},
+      {"a folder at the backup's name", true, ".jgethexdump.txt.old-1", "remove it once the program has ended"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.folder_at_backup) make_folder(".jgethexdump.txt.old");
+    // The program hexnote.exe itself, waiting in its editor: a running
+    // program cannot be removed, only renamed.
+    fs::copy_file(std::getenv("HEXNOTE_WINDOWS_EXE"), work_ / "prog.exe", fs::copy_options::overwrite_existing);
+    write("a.txt", "a");
+    hold_editor("jputhexdump.txt");
+    const fs::path ended = root_ / "ended";
+    fs::remove(ended);
+    const std::string command = "cd '" + work_.string() + "' && (WINEPATH='" + windows(bin_) +
+                                "' HEXNOTE_EDITOR_STATE='" + windows(state_) +
+                                "' wine prog.exe a.txt > /dev/null 2>&1; touch '" + ended.string() + "') &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    wait_until_editor_holds();
+    paste(expected_dump("prog.exe", "new"));
+    expect_warning(run({}), std::string("hexnote: prog.exe: rebuilt, but the file it replaced stays as ") +
+                                row.stays_as + " while it is in use (a running program); " + row.then);
+    EXPECT_EQ(read("prog.exe"), "new");
+    release_editor();
+    for (int i = 0; i < 300 && !fs::exists(ended); ++i) usleep(100000);
+    ASSERT_TRUE(fs::exists(ended)) << "the program did not end";
+    fs::remove(state_ / "paste");
+    paste(expected_dump("y.bin", "next"));
+    const Outcome next = run({});
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::set<std::string> expected{"a.txt", "prog.exe", "y.bin"};
+    if (row.folder_at_backup) expected.insert({".jgethexdump.txt.old/", row.stays_as});
+    EXPECT_EQ(listing(), expected);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+  }
 }
 
 TEST_F(ReplacedFile, AFailedReplacementLeavesNothing) {

@@ -344,6 +344,9 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
+// Names tried for the replaced file on its way out.
+constexpr int kBackupAttempts = 100;
+
 Status replace_file(const std::string& from, const std::string& target, const std::string& backup) {
   // Absolute names, which wine's ReplaceFileW also needs.
   const std::wstring source = native_path(from);
@@ -358,14 +361,22 @@ Status replace_file(const std::string& from, const std::string& target, const st
   // name, some implementations move the old file to a temporary name of
   // their own, which a failure leaves behind; the backup is a name the
   // next run clears.
-  std::wstring old_name = backup.empty() ? std::wstring() : native_path(backup);
-  if (!old_name.empty() && !DeleteFileW(old_name.c_str()) &&
-      GetFileAttributesW(old_name.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // What will not go from that name (a folder anyone in a shared folder
-    // may make) would fail every replacement: the old file then goes
-    // without passing through it.
-    old_name.clear();
+  // What will not go from the backup's name (a folder anyone in a shared
+  // folder may make, a program still running from it) would fail every
+  // replacement: the old file then passes through a free name beside it.
+  std::wstring old_name;
+  std::string old_spelled;
+  for (int attempt = 0; attempt < kBackupAttempts && old_name.empty() && !backup.empty(); ++attempt) {
+    const std::string spelled = attempt == 0 ? backup : backup + "-" + std::to_string(attempt);
+    const std::wstring candidate = native_path(spelled);
+    // Only the backup's own name is the run's to clear.
+    if (attempt == 0) DeleteFileW(candidate.c_str());
+    if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      old_name = candidate;
+      old_spelled = spelled;
+    }
   }
+  if (!backup.empty() && old_name.empty()) return Status::error(target, "no free name for a temporary file");
   if (!ReplaceFileW(path.c_str(), source.c_str(), old_name.empty() ? nullptr : old_name.c_str(),
                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     const DWORD error = GetLastError();
@@ -395,8 +406,10 @@ Status replace_file(const std::string& from, const std::string& target, const st
   }
   // A running program's file cannot be removed while it runs.
   if (!old_name.empty() && !DeleteFileW(old_name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return Status::warning(target, "rebuilt, but the file it replaced stays as " + backup +
-                                       " while it is in use (a running program); the next run removes it");
+    return Status::warning(target, "rebuilt, but the file it replaced stays as " + old_spelled +
+                                       " while it is in use (a running program); " +
+                                       (old_spelled == backup ? "the next run removes it"
+                                                              : "remove it once the program has ended"));
   }
   return {};
 }
