@@ -332,6 +332,52 @@ TEST_F(SharedFolder, AFileOfTheUsersAtALocksNameIsLeftAlone) {
   EXPECT_TRUE(editor_calls().empty());
 }
 
+TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
+  if (on_windows()) GTEST_SKIP() << "owners decide removal on POSIX systems";
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the superuser";
+  // A shared folder where only a file's owner may remove it, holding what
+  // another user's run left; the run here is not that user's.
+  fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
+  for (const bool put : {true, false}) {
+    for (const bool lock : {false, true}) {
+      const std::string left = lock ? "." + std::string(exchange_of(put)) + ".lock" : exchange_of(put);
+      SCOPED_TRACE(left);
+      write(left, "");
+      ASSERT_EQ(chmod((work_ / left).c_str(), 0600), 0);
+      write("x.bin", "mine");
+      paste(expected_dump("x.bin", "theirs"));
+      expect_failure(run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{}, {.as_other_user = true}),
+                     left + ": belongs to another user; run hexnote in a folder of your own");
+      EXPECT_EQ(listing(), (std::set<std::string>{left, "x.bin"}));
+      EXPECT_TRUE(editor_calls().empty());
+      fs::remove(work_ / left);
+    }
+  }
+}
+
+TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadTakesTheFileUnwarned) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  // A drop folder: others may put files in, not list them, so it cannot be
+  // opened to be synced either. Its owner, and the superuser, could read it:
+  // the run is another user's.
+  constexpr fs::perms kDrop = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  make_folder("drop");
+  for (const std::string name : {"x.bin", "drop/x.bin"}) {
+    SCOPED_TRACE(name);
+    const fs::path drop = name == "x.bin" ? work_ : work_ / "drop";
+    paste(expected_dump(name, "dropped"));
+    fs::permissions(drop, kDrop);
+    const Outcome outcome = run({}, {.as_other_user = true});
+    fs::permissions(drop, fs::perms::all);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read(name), "dropped");
+    fs::remove(work_ / name);
+    EXPECT_EQ(listing(), std::set<std::string>{"drop/"});
+  }
+}
+
 TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
   if (on_windows()) GTEST_SKIP() << "the Windows lock goes with its process";
   std::ofstream(work_ / ".jgethexdump.txt.lock") << "";
@@ -527,6 +573,28 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
       fs::remove(state_ / "paste");
     }
   }
+}
+
+TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
+  if (on_windows()) {
+    // Found, but no program Windows can start.
+    write("../bin/notepad.exe", "not a program");
+  } else {
+    // A script whose interpreter is missing: the system says only "No such
+    // file or directory", of a file that is there.
+    write("../bin/notepad", "#!/nonexistent/interpreter\n");
+    fs::permissions(bin_ / "notepad", fs::perms::all);
+  }
+  write("x.bin", "mine");
+  const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
+  const Outcome outcome = run({"x.bin"});
+  expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
+  if (!on_windows()) {
+    EXPECT_EQ(outcome.err, "hexnote: notepad: " + found +
+                               " could not be started: No such file or directory (its interpreter "
+                               "/nonexistent/interpreter is missing)\n");
+  }
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {

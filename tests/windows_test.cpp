@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "end_to_end.h"
 
@@ -88,6 +89,53 @@ const std::string& japanese_locale_folder() {
     return fs::exists(made.path() / "ja_JP.UTF-8" / "LC_CTYPE") ? made.path().string() : std::string();
   }();
   return folder;
+}
+
+TEST_F(OnWindows, TheEditorFoundIsTheEditorStarted) {
+  // A notepad.bat in folders whose names mean something to the command
+  // processor, or to a careless reading of PATH; decoys where a misreading
+  // would lead, which must never run.
+  const auto place = [this](const std::string& folder, bool decoy) {
+    fs::create_directories(root_ / folder);
+    if (decoy) {
+      std::ofstream(root_ / folder / "notepad.bat") << "@echo off\r\n>\"%HEXNOTE_EDITOR_STATE%\\decoy\" echo ran\r\n";
+    } else {
+      fs::copy_file(fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double" / "notepad.bat",
+                    root_ / folder / "notepad.bat");
+    }
+  };
+  const auto entry = [this](const std::string& folder) { return windows_spelling(root_ / folder); };
+  place("pWindows_NTq", true);
+  place("aWindows_NTb", true);
+  place("x", true);
+  const struct {
+    std::string folder;       // where the editor double is
+    std::string search_path;  // as PATH has it, before the decoy folders
+  } started[] = {
+      // Quoted, a ";" is part of the folder's name.
+      {"a;b", "\"" + entry("a;b") + "\";" + entry("x")},
+      {"c&d^e(f)'g,h=i j", entry("c&d^e(f)'g,h=i j")},
+      {"a!OS!b", entry("a!OS!b")},
+  };
+  for (const auto& row : started) {
+    SCOPED_TRACE(row.folder);
+    place(row.folder, false);
+    write("x.bin", "data");
+    const Outcome outcome = run({"x.bin"}, {.windows_search_path = row.search_path});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
+    EXPECT_FALSE(fs::exists(state_ / "decoy"));
+    fs::remove(state_ / "decoy");
+    fs::remove_all(root_ / row.folder);
+  }
+  // No quoting keeps the command processor from expanding "%OS%", even
+  // within quotation marks: refused, naming what was found.
+  place("p%OS%q", false);
+  const Outcome outcome = run({"x.bin"}, {.windows_search_path = entry("p%OS%q") + ";" + entry("x")});
+  expect_failure(outcome, "hexnote: notepad: " + entry("p%OS%q") + "\\notepad.bat is not started: ");
+  EXPECT_TRUE(editor_calls().empty());
+  EXPECT_FALSE(fs::exists(state_ / "decoy"));
+  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
 TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {

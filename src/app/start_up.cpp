@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "app/get_run.h"
@@ -45,17 +46,39 @@ int end_run(const Status& status) {
   return status.is_warning() ? 2 : 1;
 }
 
+namespace {
+
+// The end of a run that ran out of memory. By the time the failed
+// allocation got here, every file of the run has been removed on the way
+// and its memory freed; should even the line not get out, the status still
+// tells.
+int end_run_out_of_memory() {
+  try {
+    write_message_line(kOutOfMemoryLine);
+    wait_for_enter_before_closing(true);
+  } catch (const std::bad_alloc&) {
+  }
+  return 1;
+}
+
+}  // namespace
+
 int start_up(int argc, const char* const* argv, const Status& arguments_refused) {
   remove_files_on_interrupt();
-  // Before any file is opened, which could take the place of a closed input.
-  StandardConsole console;
-  if (!arguments_refused.ok()) return end_run(arguments_refused);
-  const std::string text = argument_text(argc, argv);
-  if (const Request request = help_or_version_request(text); request != Request::kRun) {
-    return end_run(print_request(request, stdout));
+  try {
+    // Before any file is opened, which could take the place of a closed
+    // input.
+    StandardConsole console;
+    if (!arguments_refused.ok()) return end_run(arguments_refused);
+    const std::string text = argument_text(argc, argv);
+    if (const Request request = help_or_version_request(text); request != Request::kRun) {
+      return end_run(print_request(request, stdout));
+    }
+    SystemEditor editor;
+    return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+  } catch (const std::bad_alloc&) {
+    return end_run_out_of_memory();
   }
-  SystemEditor editor;
-  return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
 }
 
 }  // namespace hexnote

@@ -25,9 +25,14 @@ std::string message_line(const Status& status);
 // success, 1 for a failure, 2 for a warning.
 int end_run(const Status& status);
 
+// The line a run that ran out of memory ends with, exit status 1.
+inline constexpr const char* kOutOfMemoryLine = "hexnote: out of memory";
+
 // The whole program: the usage or the version when asked for, else one
 // run; gives its exit status. A failure in `arguments_refused` (what the
-// start-up could not make of the command line) is reported instead.
+// start-up could not make of the command line) is reported instead. A
+// failed allocation anywhere in the run ends it with kOutOfMemoryLine, once
+// the run has cleaned up as after any other failure.
 int start_up(int argc, const char* const* argv, const Status& arguments_refused = Status());
 
 }  // namespace hexnote

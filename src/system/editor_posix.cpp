@@ -3,6 +3,7 @@
 // never in the current folder, and without a shell between: nothing in the
 // line is ever interpreted. Without a "notepad" on the search path, the
 // stand-in installed with hexnote takes its place.
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/editor.h"
@@ -61,6 +64,28 @@ std::string find_on_search_path(const std::string& name) {
     }
   }
   return {};
+}
+
+// Why `program`, found on the search path, could not be started for
+// `error`: naming it, and for a script whose "#!" line names a program that
+// is not there (the system then says only "No such file or directory"), that
+// program too.
+std::string not_started_reason(const std::string& program, int error) {
+  std::string reason = program + " could not be started: " + os_error(program, static_cast<OsErrorCode>(error)).reason();
+  if (error != ENOENT) return reason;
+  char start[256];
+  const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return reason;
+  const ssize_t got = ::read(fd, start, sizeof start);
+  ::close(fd);
+  const std::string_view line(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (!line.starts_with("#!")) return reason;
+  const std::size_t begin = line.find_first_not_of(" \t", 2);
+  if (begin == std::string_view::npos) return reason;
+  const std::size_t end = std::min(line.find_first_of(" \t\r\n", begin), line.size());
+  const std::string interpreter(line.substr(begin, end - begin));
+  if (::access(interpreter.c_str(), X_OK) != 0) reason += " (its interpreter " + interpreter + " is missing)";
+  return reason;
 }
 
 bool owned_safely(const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
@@ -157,7 +182,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   const auto started = std::chrono::steady_clock::now();
   const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
-  if (error != 0) return Status::error(editor, "the editor could not be started: " + os_reason(error));
+  if (error != 0) return Status::error(editor, not_started_reason(program, error));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));

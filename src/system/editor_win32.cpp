@@ -28,18 +28,24 @@ std::wstring environment(const wchar_t* name) {
   return value;
 }
 
+// The entries of a list such as PATH: separated by ";", except inside
+// quotation marks, which let an entry hold a ";" and are not part of it.
 std::vector<std::wstring> split(const std::wstring& list) {
   std::vector<std::wstring> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = list.find(L';', start);
-    std::wstring part = list.substr(start, end - start);
-    // PATH entries may be quoted, to hold a ";".
-    if (part.size() >= 2 && part.front() == L'"' && part.back() == L'"') part = part.substr(1, part.size() - 2);
-    if (!part.empty()) parts.push_back(part);
-    if (end == std::wstring::npos) return parts;
-    start = end + 1;
+  std::wstring part;
+  bool quoted = false;
+  for (const wchar_t c : list) {
+    if (c == L'"') {
+      quoted = !quoted;
+    } else if (c == L';' && !quoted) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
   }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
 }
 
 // A folder given from a drive's root or as a network share: no entry
@@ -77,7 +83,10 @@ std::wstring find_on_search_path(const std::wstring& name) {
   return {};
 }
 
-std::string reason_of(DWORD error) { return "the editor could not be started: " + os_reason(error); }
+// Why `program`, found on the search path, could not be started.
+std::string not_started_reason(const std::wstring& program, DWORD error) {
+  return utf8_of_wide(program) + " could not be started: " + os_error(utf8_of_wide(program), error).reason();
+}
 
 }  // namespace
 
@@ -89,12 +98,21 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   std::wstring command = wide_of_utf8(command_line);
   if (ends_with_insensitive(program, L".bat") || ends_with_insensitive(program, L".cmd")) {
     // A batch file runs in the system's own command processor, without the
-    // AutoRun commands (/d); /s keeps the quoted path as it is.
+    // AutoRun commands (/d) and with no "!" expanded (/v:off); /s keeps the
+    // quoted path as it is, and within its quotation marks no character
+    // means anything to the processor but "%", which no quoting or escape
+    // keeps from being expanded: such a path is refused rather than let it
+    // start another program.
+    if (program.find(L'%') != std::wstring::npos) {
+      return Status::error(editor, utf8_of_wide(program) +
+                                       " is not started: the command processor would read the % in its path as a "
+                                       "variable; rename its folder, or use a notepad.exe");
+    }
     wchar_t system_folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(system_folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return Status::error(editor, reason_of(GetLastError()));
+    if (length == 0 || length >= MAX_PATH) return Status::error(editor, not_started_reason(L"cmd.exe", GetLastError()));
     application = std::wstring(system_folder, length) + L"\\cmd.exe";
-    command = L"cmd.exe /d /s /c \"\"" + program + L"\" " + command.substr(command.find(L' ') + 1) + L"\"";
+    command = L"cmd.exe /d /v:off /s /c \"\"" + program + L"\" " + command.substr(command.find(L' ') + 1) + L"\"";
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -109,7 +127,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
       break;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return Status::error(editor, reason_of(error));
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return Status::error(editor, not_started_reason(program, error));
     Sleep(100);
   }
   CloseHandle(process.hThread);

@@ -1,5 +1,9 @@
 #include "system/exchange.h"
 
+#include <new>
+
+#include "system/os_error.h"
+
 namespace hexnote {
 
 std::string another_run_reason(const std::string& exchange_name) {
@@ -33,8 +37,12 @@ ScratchNames scratch_names_of(const std::string& exchange_name) {
 }
 
 ExchangeFile::~ExchangeFile() {
-  if (created_) {
+  if (!created_) return;
+  // Also when the run ends by a failed allocation, which the memory freed
+  // by then mostly lets the removal have; if not, nothing more can be done.
+  try {
     [[maybe_unused]] const Status removed = remove();
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -42,7 +50,10 @@ Status ExchangeFile::create(OutputFile& file) {
   if (Status status = lock_.acquire(name_); !status.ok()) return status;
   // Under the lock, whatever stands at the name was left by a run that has
   // ended; it is never written or read through.
-  if (Status status = remove_entry(name_); !status.ok()) return status;
+  if (Status status = remove_entry(name_); !status.ok()) {
+    if (owned_by_another_user(name_)) return Status::error(name_, kOtherUsersFile, status.cause());
+    return status;
+  }
   const ScratchNames scratch = scratch_names_of(name_);
   remove_leftover(scratch.partial);
   remove_leftover(scratch.backup);
@@ -52,10 +63,13 @@ Status ExchangeFile::create(OutputFile& file) {
     // Nothing but another program can have put it back since; trying again
     // would only race with it.
     if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
+    // A file system with no room or no inode left for a new file is what
+    // the user must change, by the folder's name.
+    if (status.cause() == ErrorKind::kNoSpace) return cannot_create_in_folder(folder_named(name_), status);
     return status;
   }
   created_ = true;
-  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(name_);
+  removed_on_interrupt_.emplace(name_);
   return {};
 }
 

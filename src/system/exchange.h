@@ -4,7 +4,7 @@
 #define HEXNOTE_SYSTEM_EXCHANGE_H_
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +48,7 @@ class ExchangeLock {
   std::intptr_t handle_ = -1;
   // A second hold, where the platform needs one: see the platform files.
   std::intptr_t folder_handle_ = -1;
-  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
+  std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
 // One run's exchange file: locked against other runs, created new and
@@ -78,7 +78,7 @@ class ExchangeFile {
   std::string name_;
   ExchangeLock lock_;
   bool created_ = false;
-  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
+  std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
 // The lock file beside `exchange_name`: the same name, hidden, with ".lock".
@@ -92,6 +92,11 @@ ScratchNames scratch_names_of(const std::string& exchange_name);
 // The reason a run gives when a file of its own stands at the lock's name.
 inline constexpr const char* kLockNameTaken =
     "a file of this name, not hexnote's, stands where the exchange file's lock goes; move it away";
+
+// The reason a run gives when an exchange file or a lock of another user's
+// stands where it cannot remove it, as in a shared folder where only owners
+// may remove files.
+inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);

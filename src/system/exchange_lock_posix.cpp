@@ -31,6 +31,14 @@ int open_lock_file(const std::string& name) {
   return ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
+// Removes what stands at the lock's name; one of another user's that may
+// not be removed (in a folder where only owners may remove files) says so.
+Status remove_lock_file(const std::string& name) {
+  Status status = remove_entry(name);
+  if (!status.ok() && owned_by_another_user(name)) return Status::error(name, kOtherUsersFile, status.cause());
+  return status;
+}
+
 // The byte of the folder that runs on `exchange_name` hold: FNV-1a of its
 // last part, the same for every build and every user.
 off_t folder_byte_of(const std::string& exchange_name) {
@@ -42,13 +50,17 @@ off_t folder_byte_of(const std::string& exchange_name) {
 }
 
 // Opens the folder of `exchange_name` and takes the shared lock on its byte
-// in `fd`: true then, or when the folder cannot be held that way (a folder
-// that may not be read, a file system without such locks), with `fd` -1.
-// False, with nothing held, when another run holds the byte.
-bool hold_folder_byte(const std::string& exchange_name, int& fd) {
+// in `fd`; succeeds with `fd` -1 when the folder cannot be held that way (a
+// folder that may not be read, a file system without such locks). Fails,
+// with nothing held, when another run holds the byte, and when no more
+// files may be opened.
+Status hold_folder_byte(const std::string& exchange_name, int& fd) {
   const std::string folder(folder_of(exchange_name));
   fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;
+  if (fd < 0) {
+    const Status status = os_error(folder_named(exchange_name), static_cast<OsErrorCode>(errno));
+    return status.cause() == ErrorKind::kTooManyFiles ? status : Status();
+  }
   struct flock byte {};
   byte.l_whence = SEEK_SET;
   byte.l_start = folder_byte_of(exchange_name);
@@ -56,19 +68,19 @@ bool hold_folder_byte(const std::string& exchange_name, int& fd) {
   // Shared holds never conflict with each other; asking about an exclusive
   // one shows whether another run holds the byte.
   byte.l_type = F_WRLCK;
-  bool held = true;
+  Status status;
   if (::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK) {
-    held = false;
+    status = Status::error(exchange_name, another_run_reason(exchange_name));
   } else {
     byte.l_type = F_RDLCK;
     byte.l_start = folder_byte_of(exchange_name);
     byte.l_len = 1;
     byte.l_pid = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) return true;
+    if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) return {};
   }
   ::close(fd);
   fd = -1;
-  return held;
+  return status;
 }
 
 }  // namespace
@@ -103,15 +115,19 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       if (::lstat(lock_name_.c_str(), &existing) != 0) {
         return cannot_create_in_folder(folder_named(exchange_name), os_error(lock_name_, error));
       }
+      // Another user's lock, of a run that may still live: never taken.
+      if (existing.st_uid != ::geteuid() && (error == EACCES || error == EPERM)) {
+        return Status::error(lock_name_, kOtherUsersFile, ErrorKind::kAccessDenied);
+      }
       if (error != ELOOP) return os_error(lock_name_, error);
       // A link stands at the name: removed itself, never followed.
-      if (Status status = remove_entry(lock_name_); !status.ok()) return status;
+      if (Status status = remove_lock_file(lock_name_); !status.ok()) return status;
       continue;
     }
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
-      if (Status status = remove_entry(lock_name_); !status.ok()) return status;
+      if (Status status = remove_lock_file(lock_name_); !status.ok()) return status;
       continue;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -135,23 +151,23 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       // Left by another user's run that has ended. That user could move it
       // away while this run held it, letting a second run in: it is made
       // anew, as this user's own.
-      const Status removed = remove_entry(lock_name_);
+      const Status removed = remove_lock_file(lock_name_);
       ::close(fd);
       if (!removed.ok()) return removed;
       continue;
     }
     if (still_named) {
       int folder_fd = -1;
-      if (!hold_folder_byte(exchange_name, folder_fd)) {
-        // A run whose lock file was removed, or put aside, lives on: the
-        // file now at the name is this run's to remove.
+      if (Status status = hold_folder_byte(exchange_name, folder_fd); !status.ok()) {
+        // Perhaps a run whose lock file was removed, or put aside, lives
+        // on: the file now at the name is this run's to remove.
         ::unlink(lock_name_.c_str());
         ::close(fd);
-        return Status::error(exchange_name, another_run_reason(exchange_name));
+        return status;
       }
       handle_ = fd;
       folder_handle_ = folder_fd;
-      removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(lock_name_);
+      removed_on_interrupt_.emplace(lock_name_);
       return {};
     }
     ::close(fd);

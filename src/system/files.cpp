@@ -1,7 +1,9 @@
 #include "system/files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 
 #include "system/os_error.h"
 
@@ -56,9 +58,8 @@ Status OutputFile::sync() {
   return sync_handle();
 }
 
-void OutputFile::adopt(const std::string& name, std::intptr_t handle) {
+void OutputFile::prepare(const std::string& name) {
   name_ = name;
-  handle_ = handle;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   buffered_ = 0;
 }
@@ -99,9 +100,21 @@ void OutputFile::discard() {
   }
 }
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  try {
+    discard();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
-FileReplacement::~FileReplacement() { abandon(); }
+FileReplacement::~FileReplacement() {
+  // A run ended by a failed allocation cleans up here too; if even that
+  // fails, there is nothing more to be done.
+  try {
+    abandon();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 Status FileReplacement::begin(const std::string& target, const ScratchNames& scratch) {
   target_ = target;
@@ -115,13 +128,18 @@ Status FileReplacement::begin(const std::string& target, const ScratchNames& scr
     failure_ = status.what() == path_ ? Status::error(target_, status.reason()) : status;
     return failure_;
   }
+  // Room for whatever name the new content gets, so that recording it once
+  // the file exists takes no allocation that could fail.
+  temporary_.reserve(std::max(path_.size(), scratch_.partial.size()) + 16);
   const DeferredInterrupts deferred;
   bool unsupported = false;
   Status status = file_.create_unnamed(path_, unsupported);
   if (unsupported) status = create_named();
   if (!status.ok()) {
-    // The folder is what the user must change, not the file.
-    failure_ = cannot_create_in_folder(folder_named(target), status);
+    // The folder is what the user must change, not the file; unless the
+    // process is the cause.
+    failure_ = status.cause() == ErrorKind::kTooManyFiles ? Status::error(target_, status.reason(), status.cause())
+                                                          : cannot_create_in_folder(folder_named(target), status);
     return failure_;
   }
   return {};
@@ -135,13 +153,13 @@ Status FileReplacement::create_named() {
     bool name_taken = false;
     if (file_.create_new(scratch_.partial, &name_taken).ok()) {
       temporary_ = scratch_.partial;
-      removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+      removed_on_interrupt_.emplace(temporary_);
       return {};
     }
   }
   if (Status status = file_.create_beside(path_); !status.ok()) return status;
   temporary_ = file_.name();
-  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+  removed_on_interrupt_.emplace(temporary_);
   return {};
 }
 
@@ -161,7 +179,7 @@ Status FileReplacement::name_new_content() {
     }
     if (temporary_.empty()) return Status::error(target_, "no free name for a temporary file");
   }
-  removed_on_interrupt_ = std::make_unique<RemovedOnInterrupt>(temporary_);
+  removed_on_interrupt_.emplace(temporary_);
   return {};
 }
 

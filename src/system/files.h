@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,8 +122,12 @@ class OutputFile {
   // privately, without following a link, and sets `name_taken` when the name
   // was in use; otherwise it is created or emptied.
   Status open_handle(const std::string& name, bool only_new, bool& name_taken);
-  // Takes over an opened platform handle for `name`.
-  void adopt(const std::string& name, std::intptr_t handle);
+  // Makes ready to take over a handle for `name`: all a file needs is
+  // allocated before it is created, so that a failed allocation never
+  // comes between a new file and the one who must remove it.
+  void prepare(const std::string& name);
+  // Takes over the opened platform handle for the prepared name.
+  void adopt(std::intptr_t handle) { handle_ = handle; }
   Status write_through(const char* bytes, std::size_t count);
   Status flush();
   Status close_handle(bool durable);
@@ -213,7 +218,7 @@ class FileReplacement {
   FolderPin folder_;
   OutputFile file_;
   Status failure_;
-  std::unique_ptr<RemovedOnInterrupt> removed_on_interrupt_;
+  std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
 // Removes the file `name`; one that is already gone counts as removed.
@@ -230,6 +235,10 @@ bool same_file_system(const std::string& a, const std::string& b);
 
 // Whether the existing files `a` and `b` are one file, whatever the spelling.
 bool names_same_file(const std::string& a, const std::string& b);
+
+// Whether what stands at `name` (a link itself) belongs to another user than
+// the one the program runs as; false when nothing does, and on Windows.
+bool owned_by_another_user(const std::string& name);
 
 // Whether an existing `target` may be replaced: fails for a directory, a
 // device, or a file whose permissions give its owner no write access, also

@@ -226,12 +226,13 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   // owner's permissions keep from others.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
                     (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  prepare(name);
   const int fd = ::open(name.c_str(), flags, only_new ? 0600 : 0666);
   if (fd < 0) {
     name_taken = only_new && errno == EEXIST;
     return os_error(name, errno);
   }
-  adopt(name, fd);
+  adopt(fd);
   return {};
 }
 
@@ -269,13 +270,14 @@ Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) 
     return os_error(beside, errno);
   }
   const std::string folder(folder_of(beside));
+  prepare(beside);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) {
     // A file system, or a kernel, without unnamed files.
     unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
     return os_error(beside, errno);
   }
-  adopt(beside, fd);
+  adopt(fd);
   unnamed_ = true;
   return {};
 }
@@ -397,8 +399,10 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
   if (folder.empty()) return {};
   // Part by part, so that no part is a link another user made: in a shared
   // folder such a link, or one swapped in for a folder while the rebuild
-  // goes on, would lead the new file anywhere.
-  int fd = ::open(folder.front() == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // goes on, would lead the new file anywhere. Each folder is held only as a
+  // place (O_PATH), which needs no right to read it: a drop folder may be
+  // written to without being listed.
+  int fd = ::open(folder.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return os_error(std::string(folder), errno);
   for (std::size_t start = 0; start < folder.size();) {
     const std::size_t end = folder.find('/', start);
@@ -406,7 +410,7 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     const std::string reached(folder.substr(0, end));
-    int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
       struct stat link;
       if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
@@ -415,7 +419,7 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
           return Status::error(reached, "refused: a link to a folder that another user made");
         }
         // The user's own link is the user's choice.
-        next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       }
     }
     const int error = errno;
@@ -443,6 +447,11 @@ Status remove_entry(const std::string& name) {
   }
   if (S_ISDIR(info.st_mode)) return os_error(name, EISDIR);
   return delete_file(name);
+}
+
+bool owned_by_another_user(const std::string& name) {
+  struct stat info;
+  return ::lstat(name.c_str(), &info) == 0 && info.st_uid != ::geteuid();
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
@@ -490,10 +499,15 @@ bool same_file_system(const std::string& a, const std::string& b) {
 }
 
 Status replace_file(const std::string& from, const std::string& target, const std::string&) {
-  if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
-  // The new name is only durable once the folder that holds it is.
+  // The folder's name before the rename: once the file is in place, only
+  // a warning may follow.
   const std::string folder(folder_of(target));
+  if (::rename(from.c_str(), target.c_str()) != 0) return os_error(target, errno);
+  // The new name is only durable once the folder that holds it is. A folder
+  // that may be written but not read (a drop folder) cannot be opened to be
+  // synced: the user can do nothing about that, and hears nothing of it.
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) return {};
   if (fd < 0) return Status::warning(target, "in place, but its folder could not be synced: " + os_reason(errno));
   Status status;
   // Some file systems cannot sync a folder at all (EINVAL); they keep names

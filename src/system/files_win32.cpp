@@ -184,8 +184,10 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   // itself is looked at, never what it points to.
   // Deleting stays allowed, so that an interrupted run can remove the file
   // while another of its threads still writes it.
+  const std::wstring path = native_path(name);
+  prepare(name);
   const HANDLE handle =
-      CreateFileW(native_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                   only_new ? CREATE_NEW : CREATE_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | (only_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -194,7 +196,7 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
     if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
     return name_error(name, error);
   }
-  adopt(name, reinterpret_cast<std::intptr_t>(handle));
+  adopt(reinterpret_cast<std::intptr_t>(handle));
   return {};
 }
 
@@ -297,6 +299,9 @@ bool same_file_system(const std::string& a, const std::string& b) {
   }
   return true;
 }
+
+// Ownership does not decide here who may remove a file: its security does.
+bool owned_by_another_user(const std::string&) { return false; }
 
 bool names_same_file(const std::string& a, const std::string& b) {
   Identity first;

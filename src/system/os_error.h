@@ -13,7 +13,9 @@ namespace hexnote {
 // An error code of the platform: an errno value, or a Windows error.
 using OsErrorCode = unsigned long;
 
-// A failure of `what` for `code`.
+// A failure of `what` for `code`. A code that says memory ran out is thrown
+// as std::bad_alloc instead, so that it ends the run as any other failed
+// allocation does.
 Status os_error(std::string what, OsErrorCode code);
 
 // A failure of `what` for the code the last failed call left (errno, or
@@ -27,7 +29,9 @@ std::string os_reason(OsErrorCode code);
 ErrorKind os_error_kind(OsErrorCode code);
 
 // `cause`, a failure to create a file in `folder`, as a failure of the
-// folder: its reason and a hint that the folder is what refused.
+// folder: its reason and a hint that the folder is what refused. When the
+// process is the cause rather than the folder (too many files open),
+// `cause` as it is.
 Status cannot_create_in_folder(std::string folder, const Status& cause);
 
 }  // namespace hexnote

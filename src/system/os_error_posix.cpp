@@ -26,6 +26,11 @@ ErrorKind os_error_kind(OsErrorCode code) {
     case ENOSPC:
     case EDQUOT:
       return ErrorKind::kNoSpace;
+    case EMFILE:
+    case ENFILE:
+      return ErrorKind::kTooManyFiles;
+    case ENOMEM:
+      return ErrorKind::kNoMemory;
     case ENXIO:
     case ENODEV:
       return ErrorKind::kDevice;

@@ -28,6 +28,8 @@ std::string os_reason(OsErrorCode error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "No space left on device";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "Too many open files";
     case ERROR_FILENAME_EXCED_RANGE:
       return "File name too long";
     case ERROR_INVALID_NAME:
@@ -47,7 +49,12 @@ std::string os_reason(OsErrorCode error) {
     --length;
   }
   if (length == 0) return "Windows error " + std::to_string(error);
-  return utf8_of_wide(std::wstring_view(text, length));
+  std::wstring words(text, length);
+  // The system's words may hold a place for the file's name ("%1"), which
+  // the message names already.
+  if (const std::size_t at = words.find(L" for %1"); at != std::wstring::npos) words.erase(at, 7);
+  if (const std::size_t at = words.find(L"%1"); at != std::wstring::npos) words.replace(at, 2, L"the file");
+  return utf8_of_wide(words);
 }
 
 ErrorKind os_error_kind(OsErrorCode code) {
@@ -69,6 +76,11 @@ ErrorKind os_error_kind(OsErrorCode code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ErrorKind::kNoSpace;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorKind::kTooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ErrorKind::kNoMemory;
     case ERROR_OPERATION_ABORTED:
       return ErrorKind::kInterrupted;
     default:

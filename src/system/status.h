@@ -16,9 +16,11 @@ enum class ErrorKind {
   kExists,        // something already stands at the name
   kNotAFolder,    // a part of the path is a file
   kAccessDenied,  // permissions, a read-only file, a file in use
-  kNoSpace,       // the disk or the quota is full
+  kNoSpace,       // the disk or the quota is full, or no file can be added to it
+  kTooManyFiles,  // the process or the system has too many files open
   kDevice,        // the name is a device, not a file
   kInterrupted,   // a signal or Ctrl+C stopped the call
+  kNoMemory,      // memory ran out
   kOther,         // anything else, the reason's words say what
 };
 

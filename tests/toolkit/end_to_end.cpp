@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace hexnote::testing {
 namespace fs = std::filesystem;
@@ -27,6 +28,8 @@ std::string env_or(const char* name, const char* fallback) {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+}  // namespace
+
 std::string windows_spelling(const fs::path& path) {
   std::string text = "Z:" + path.string();
   for (char& c : text) {
@@ -34,8 +37,6 @@ std::string windows_spelling(const fs::path& path) {
   }
   return text;
 }
-
-}  // namespace
 
 bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
 
@@ -124,7 +125,9 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     // Wine puts these folders before the Windows search path.
     const std::string windows_run_folder =
         options.run_folder_on_path ? windows_spelling(work_) + ";" + windows_spelling(work_) + "\\.;" : "";
-    setenv("WINEPATH", (windows_run_folder + windows_spelling(bin_)).c_str(), 1);
+    const std::string search_path =
+        options.windows_search_path.empty() ? windows_spelling(bin_) : options.windows_search_path;
+    setenv("WINEPATH", (windows_run_folder + search_path).c_str(), 1);
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
@@ -137,6 +140,14 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
       // The editor double lifts the soft limit again for itself.
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit), RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [resource, value] : {std::pair{RLIMIT_AS, options.address_space_limit},
+                                          std::pair{RLIMIT_NOFILE, options.open_files_limit}}) {
+      if (value < 0) continue;
+      rlimit limit{};
+      getrlimit(resource, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(value);
+      setrlimit(resource, &limit);
     }
     // Signals as a user's shell leaves them: at their defaults and let
     // through, whatever this test process set for itself, so that the

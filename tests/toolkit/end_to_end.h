@@ -29,6 +29,12 @@ struct Outcome {
 struct RunOptions {
   bool as_other_user = false;      // as an unprivileged user, where tests run as root
   long long file_size_limit = -1;  // largest file hexnote may write, in bytes
+  // The Windows search path that wine puts first, in place of the editor
+  // double's folder, where not empty.
+  std::string windows_search_path = "";
+  // Soft limits hexnote runs with, where not -1; the hard ones stay.
+  long long address_space_limit = -1;  // bytes of address space
+  long long open_files_limit = -1;     // file descriptors
   int umask = -1;                  // the umask hexnote runs with, where not -1
   // The run's folder first on the search path, by its absolute name and as
   // ".", as a careless PATH may have it.
@@ -59,6 +65,9 @@ struct Started {
 };
 
 bool on_windows();
+
+// `path` as the Windows build under wine names it: on drive Z:, with "\\".
+std::string windows_spelling(const std::filesystem::path& path);
 
 // The utf16_launcher.exe built beside the hexnote.exe under test.
 std::string utf16_launcher();
