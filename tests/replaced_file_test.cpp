@@ -344,6 +344,33 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
   EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
 }
 
+TEST_F(ReplacedFile, TheNewContentOfAFileInAPrivateSubfolderNeverLeavesIt) {
+  if (on_windows()) GTEST_SKIP() << "POSIX folder permissions";
+  if (!have("strace")) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") ADD_FAILURE() << "strace is missing";
+    GTEST_SKIP() << "strace is missing";
+  }
+  // The subfolder keeps others away from a file they could read by its own
+  // permissions: its new content has those permissions once complete, so it
+  // must not wait for its rename in the shared folder, not even when the
+  // run is killed right there.
+  make_folder("private");
+  ASSERT_EQ(chmod((work_ / "private").c_str(), 0700), 0);
+  write("private/x.bin", "old");
+  ASSERT_EQ(chmod((work_ / "private/x.bin").c_str(), 0644), 0);
+  const fs::path killed_at_rename = root_ / "killed_at_rename";
+  std::ofstream(killed_at_rename) << "#!/bin/sh\nexec strace -o /dev/null -e trace=rename -e inject=rename:signal=KILL '"
+                                   << std::getenv("HEXNOTE_BINARY") << "' \"$@\"\n";
+  fs::permissions(killed_at_rename, fs::perms::owner_all);
+  paste(expected_dump("private/x.bin", "new"));
+  const Outcome killed = run({}, {.binary = killed_at_rename.string()});
+  ASSERT_NE(killed.status, 0) << "not killed";
+  EXPECT_EQ(read("private/x.bin"), "old");
+  std::set<std::string> shared;
+  for (const auto& entry : fs::directory_iterator(work_)) shared.insert(entry.path().filename().string());
+  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "private"}));
+}
+
 TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {
   const struct {
     const char* what;

@@ -489,15 +489,6 @@ void remove_leftover(const std::string& name) {
   ::unlink(name.c_str());
 }
 
-bool same_file_system(const std::string& a, const std::string& b) {
-  const std::string first(folder_of(a));
-  const std::string second(folder_of(b));
-  struct stat one;
-  struct stat other;
-  return ::stat(first.empty() ? "." : first.c_str(), &one) == 0 &&
-         ::stat(second.empty() ? "." : second.c_str(), &other) == 0 && one.st_dev == other.st_dev;
-}
-
 Status replace_file(const std::string& from, const std::string& target, const std::string&) {
   // The folder's name before the rename: once the file is in place, only
   // a warning may follow.

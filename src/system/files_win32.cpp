@@ -288,18 +288,6 @@ void remove_leftover(const std::string& name) {
   [[maybe_unused]] const Status removed = delete_file(name);
 }
 
-bool same_file_system(const std::string& a, const std::string& b) {
-  // A subfolder on another volume is reached through a mount point, which
-  // check_replaceable refuses; a missing one shows when a file is to be
-  // created in it.
-  for (const std::string* name : {&a, &b}) {
-    const std::string_view folder = folder_of(*name);
-    if (folder.empty()) continue;
-    if (!is_directory(native_path(std::string(folder)))) return false;
-  }
-  return true;
-}
-
 // Ownership does not decide here who may remove a file: its security does.
 bool owned_by_another_user(const std::string&) { return false; }
 
