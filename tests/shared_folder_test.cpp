@@ -320,7 +320,10 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
   for (const bool put : {true, false}) {
     for (const bool lock : {false, true}) {
-      const std::string left = lock ? "." + std::string(exchange_of(put)) + ".lock" : exchange_of(put);
+      // Built by append: g++ 12 warns falsely of overlap in "." + string.
+      std::string left = lock ? "." : "";
+      left.append(exchange_of(put));
+      if (lock) left.append(".lock");
       SCOPED_TRACE(left);
       write(left, "");
       ASSERT_EQ(chmod((work_ / left).c_str(), 0600), 0);
