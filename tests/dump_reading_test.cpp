@@ -9,6 +9,7 @@
 #include "dump/text_lines.h"
 #include "pieces.h"
 #include "system/unicode.h"
+#include "utf16_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -245,16 +246,6 @@ TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
   }
 }
 
-std::string utf16_bytes(std::u16string_view units, bool little_endian) {
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += little_endian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
-
 TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
   const std::string name = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80.bin";
   std::string bytes;
@@ -264,10 +255,10 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
   const std::string encoded[] = {
       text,
       "\xEF\xBB\xBF" + text,
-      "\xFF\xFE" + utf16_bytes(units, true),
-      "\xFE\xFF" + utf16_bytes(units, false),
-      utf16_bytes(units, true),
-      utf16_bytes(units, false),
+      "\xFF\xFE" + testing::utf16_bytes(units, true),
+      "\xFE\xFF" + testing::utf16_bytes(units, false),
+      testing::utf16_bytes(units, true),
+      testing::utf16_bytes(units, false),
   };
   for (const std::string& raw : encoded) {
     for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {
@@ -307,7 +298,7 @@ TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
        "line 2: an odd byte at the end of UTF-16 text", 2},
   };
   for (const auto& row : rows) {
-    const std::string raw = "\xFF\xFE" + utf16_bytes(row.units, true) + row.extra;
+    const std::string raw = "\xFF\xFE" + testing::utf16_bytes(row.units, true) + row.extra;
     for (const std::size_t piece : {1, 2, 3, 7, 4096}) {
       SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
       DumpReader reader;
