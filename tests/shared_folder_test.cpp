@@ -406,12 +406,16 @@ TEST_F(SharedFolder, AnInterruptWhileTheEditorIsOpenLeavesNothing) {
 TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   // Large enough that the rebuild takes a while after its temporary file
   // has appeared.
-  const std::string bytes = random_bytes(96 << 20, 5);
+  const std::string bytes = random_bytes(24 << 20, 5);
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
   Started started = start({});
   ASSERT_TRUE(wait_for_rebuild(started));
+  // Stopped first, so that the interrupt meets the rebuild under way however
+  // fast it goes on; the interrupt takes effect once the run goes on.
+  ASSERT_EQ(kill(started.pid, SIGSTOP), 0);
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
+  ASSERT_EQ(kill(started.pid, SIGCONT), 0);
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
