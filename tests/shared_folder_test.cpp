@@ -111,40 +111,19 @@ TEST_F(SharedFolder, ExchangeFilesArePrivate) {
 }
 
 TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
+  // Also when, while the editor is open, a cleaner removes the lock file or
+  // another program puts a file of its own there; the editor may have saved
+  // by putting a new file in the exchange file's place.
+  enum class Lock { kKept, kRemoved, kReplaced };
   for (const bool put : {true, false}) {
-    SCOPED_TRACE(exchange_of(put));
-    write("x.bin", "first");
-    if (!put) paste(expected_dump("x.bin", "first run's"));
-    hold_editor();
-    Started first = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    wait_until_editor_holds();
-    const std::string exchange_text = read(exchange_of(put));
-
-    const Outcome second = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    expect_failure(second, std::string("another hexnote run is using ") + exchange_of(put) + " in this folder");
-    EXPECT_EQ(read(exchange_of(put)), exchange_text);
-    EXPECT_EQ(read("x.bin"), "first");
-
-    release_editor();
-    const Outcome outcome = finish(first);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
-    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-    fs::remove(state_ / "paste");
-  }
-}
-
-TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
-  if (on_windows()) GTEST_SKIP() << "Windows keeps an open lock file from being removed; wine lets Linux remove it";
-  // A cleaner removes the lock file, or another program puts a file of its
-  // own there, while the editor is open; the editor may also have saved by
-  // putting a new file in the exchange file's place.
-  for (const bool put : {true, false}) {
-    for (const bool replaced : {false, true}) {
+    for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
       for (const bool saved_by_rename : {false, true}) {
-        SCOPED_TRACE(std::string(exchange_of(put)) + (replaced ? ", lock replaced" : ", lock removed") +
-                     (saved_by_rename ? ", saved by a rename" : ""));
+        // A Windows lock file open without sharing cannot be removed; wine
+        // lets Linux remove it all the same.
+        if (on_windows() && lock != Lock::kKept) continue;
         const std::string exchange = exchange_of(put);
+        SCOPED_TRACE(exchange + (lock == Lock::kRemoved ? ", lock removed" : "") +
+                     (lock == Lock::kReplaced ? ", lock replaced" : "") + (saved_by_rename ? ", saved by a rename" : ""));
         const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
         write("x.bin", "first");
         if (!put) paste(expected_dump("x.bin", "first run's"));
@@ -156,11 +135,12 @@ TEST_F(SharedFolder, ARemovedLockFileLetsNoSecondRunIn) {
           write("saved.tmp", exchange_text);
           fs::rename(work_ / "saved.tmp", work_ / exchange);
         }
-        fs::remove(work_ / ("." + exchange + ".lock"));
-        if (replaced) write("." + exchange + ".lock", "");
+        if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
+        if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
 
         expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
         EXPECT_EQ(read(exchange), exchange_text);
+        EXPECT_EQ(read("x.bin"), "first");
 
         release_editor();
         const Outcome outcome = finish(first);
@@ -340,7 +320,10 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
   for (const bool put : {true, false}) {
     for (const bool lock : {false, true}) {
-      const std::string left = lock ? "." + std::string(exchange_of(put)) + ".lock" : exchange_of(put);
+      // Built by append: g++ 12 warns falsely of overlap in "." + string.
+      std::string left = lock ? "." : "";
+      left.append(exchange_of(put));
+      if (lock) left.append(".lock");
       SCOPED_TRACE(left);
       write(left, "");
       ASSERT_EQ(chmod((work_ / left).c_str(), 0600), 0);
@@ -423,12 +406,16 @@ TEST_F(SharedFolder, AnInterruptWhileTheEditorIsOpenLeavesNothing) {
 TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   // Large enough that the rebuild takes a while after its temporary file
   // has appeared.
-  const std::string bytes = random_bytes(96 << 20, 5);
+  const std::string bytes = random_bytes(24 << 20, 5);
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
   Started started = start({});
   ASSERT_TRUE(wait_for_rebuild(started));
+  // Stopped first, so that the interrupt meets the rebuild under way however
+  // fast it goes on; the interrupt takes effect once the run goes on.
+  ASSERT_EQ(kill(started.pid, SIGSTOP), 0);
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
+  ASSERT_EQ(kill(started.pid, SIGCONT), 0);
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");

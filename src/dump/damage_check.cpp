@@ -33,6 +33,45 @@ std::string lines_words(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " more line" : " more lines");
 }
 
+// Where the digits of a data line's first characters stand.
+struct DigitScan {
+  std::size_t first_other = 0;  // the first character that is no digit; the size when none is
+  bool has_digits = false;
+  bool digit_before = false;  // a digit before that character
+  bool digit_after = false;   // a digit after it
+  bool only_blanks = true;
+};
+
+DigitScan scan_digits(std::string_view seen) {
+  DigitScan scan;
+  scan.first_other = seen.size();
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    scan.only_blanks = scan.only_blanks && is_blank(seen[i]);
+    if (!is_hex_digit(seen[i])) {
+      if (scan.first_other == seen.size()) scan.first_other = i;
+      continue;
+    }
+    scan.has_digits = true;
+    (scan.first_other == seen.size() ? scan.digit_before : scan.digit_after) = true;
+  }
+  return scan;
+}
+
+// What is wrong with a line that holds a character other than a digit.
+std::string stray_character_words(const DigitScan& scan, std::string_view seen) {
+  if (!scan.has_digits) return scan.only_blanks ? "a line of blanks" : "a line without digits";
+  const char* where = !scan.digit_before ? " before the digits" : scan.digit_after ? " among the digits" : " after the digits";
+  return character_words(seen[scan.first_other]) + where;
+}
+
+// What is wrong with a line of `count` digits and nothing else: too many,
+// or an odd number; empty when there is nothing wrong.
+std::string digit_count_words(std::size_t count) {
+  if (count > kDigitsPerLine) return "more than 32 digits";
+  if (count % 2 != 0) return "an odd number of digits (" + std::to_string(count) + ")";
+  return {};
+}
+
 }  // namespace
 
 std::string begin_line_problem(std::string_view line) {
@@ -59,37 +98,17 @@ DataLineLook look_at_data_line(std::string_view line, std::string* words) {
   DataLineLook look;
   if (line.empty()) return look;
   const std::string_view seen = line.substr(0, kLookedAt);
-  std::size_t odd = seen.size();  // the first character that is no digit
-  bool digit_before = false;
-  bool digit_after = false;
-  bool only_blanks = true;
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    const bool digit = is_hex_digit(seen[i]);
-    only_blanks = only_blanks && is_blank(seen[i]);
-    if (digit) {
-      look.has_digits = true;
-      (odd == seen.size() ? digit_before : digit_after) = true;
-    } else if (odd == seen.size()) {
-      odd = i;
-    }
-  }
-  if (odd < seen.size()) {
+  const DigitScan scan = scan_digits(seen);
+  look.has_digits = scan.has_digits;
+  if (scan.first_other < seen.size()) {
     look.damaged = true;
-    if (words == nullptr) return look;
-    if (!look.has_digits) {
-      *words = only_blanks ? "a line of blanks" : "a line without digits";
-    } else {
-      const char* where = !digit_before ? " before the digits" : digit_after ? " among the digits" : " after the digits";
-      *words = character_words(seen[odd]) + where;
-    }
+    if (words != nullptr) *words = stray_character_words(scan, seen);
     return look;
   }
-  if (line.size() > kDigitsPerLine) {
+  // Digits only, as far as the check looks.
+  if (std::string problem = digit_count_words(line.size()); !problem.empty()) {
     look.damaged = true;
-    if (words != nullptr) *words = "more than 32 digits";
-  } else if (line.size() % 2 != 0) {
-    look.damaged = true;
-    if (words != nullptr) *words = "an odd number of digits (" + std::to_string(line.size()) + ")";
+    if (words != nullptr) *words = std::move(problem);
   } else if (line.size() < kDigitsPerLine) {
     look.short_digits = line.size();
   }
