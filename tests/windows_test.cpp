@@ -165,6 +165,25 @@ TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {
   expect_put("Прив*.bin", "Привет.bin", "hello");
 }
 
+TEST_F(OnWindows, AWildcardMatchesLongNamesNotTheirShortAliases) {
+  // The disk's search also matches a pattern against each short alias:
+  // "notes.pdfx" is NOTES~1.PDF (or NOTE~3CY.PDF under wine) to it.
+  make_folder("w");
+  write("w/notes.pdfx", "not a pdf");
+  write("w/a long name.docx", "not a doc");
+  expect_failure(run({"w/*.pdf"}), "w/*.pdf: No such file or directory (no file matches the wildcard)");
+  expect_failure(run({"w/*.doc"}), "w/*.doc: No such file or directory (no file matches the wildcard)");
+  EXPECT_TRUE(editor_calls().empty());
+  write("w/report.pdf", "a pdf");
+  expect_put("w/*.pdf", "w/report.pdf", "a pdf");
+  expect_put("w/NOTES.PDF?", "w/notes.pdfx", "not a pdf");
+  // A name without a dot still matches "*.*", and one without an extension "*.".
+  make_folder("v");
+  write("v/README", "read me");
+  expect_put("v/*.*", "v/README", "read me");
+  expect_put("v/*.", "v/README", "read me");
+}
+
 TEST_F(OnWindows, WildcardMatchesAreNeverJoinedIntoOneName) {
   // Joined, the matches a and b would name the file "a b".
   write("a", "A");

@@ -10,6 +10,50 @@
 
 namespace hexnote {
 
+namespace {
+
+bool same_unit(wchar_t a, wchar_t b) { return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL; }
+
+// Whether `name` matches `pattern` in any case: "*" any run of characters,
+// "?" one character (a surrogate pair is one). On a mismatch only the
+// latest "*" takes one more unit.
+bool matches_wildcard(std::wstring_view pattern, std::wstring_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t after_star = std::wstring_view::npos;
+  std::size_t star_took = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == L'*') {
+      after_star = ++p;
+      star_took = n;
+    } else if (p < pattern.size() && pattern[p] == L'?') {
+      const bool pair = n + 1 < name.size() && IS_HIGH_SURROGATE(name[n]) && IS_LOW_SURROGATE(name[n + 1]);
+      ++p;
+      n += pair ? 2 : 1;
+    } else if (p < pattern.size() && same_unit(pattern[p], name[n])) {
+      ++p;
+      ++n;
+    } else if (after_star != std::wstring_view::npos) {
+      p = after_star;
+      n = ++star_took;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+// Whether the long name `name`, which the disk's search found for `pattern`,
+// matches it: the search also matches each short alias, so that "*.pdf"
+// finds "notes.pdfx" (NOTES~1.PDF). As the search does, a name without a
+// dot matches "*.*" and "*.".
+bool long_name_matches(std::wstring_view pattern, std::wstring_view name) {
+  return matches_wildcard(pattern, name) || matches_wildcard(pattern, std::wstring(name) + L".");
+}
+
+}  // namespace
+
 const NameRules kThisPlatform = NameRules::kWindows;
 
 std::string spelled_last_part(const std::string& name) {
@@ -52,6 +96,7 @@ std::string refusal_of_other_spelling(const std::string& name) {
 
 std::vector<std::string> names_matching(const std::string& pattern) {
   std::vector<std::string> matches;
+  const std::wstring last_part = wide_of_utf8(pattern.substr(pattern.find_last_of("/\\:") + 1));
   WIN32_FIND_DATAW found;
   const HANDLE search =
       FindFirstFileExW(native_path(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
@@ -59,7 +104,9 @@ std::vector<std::string> names_matching(const std::string& pattern) {
   const std::string folder(folder_of(pattern));
   do {
     const std::wstring_view name = found.cFileName;
-    if (name != L"." && name != L"..") matches.push_back(folder + utf8_of_wide(name));
+    if (name != L"." && name != L".." && long_name_matches(last_part, name)) {
+      matches.push_back(folder + utf8_of_wide(name));
+    }
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return matches;
