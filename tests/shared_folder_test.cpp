@@ -556,25 +556,37 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
 }
 
 TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
-  if (on_windows()) {
-    // Found, but no program Windows can start.
-    write("../bin/notepad.exe", "not a program");
-  } else {
-    // A script whose interpreter is missing: the system says only "No such
-    // file or directory", of a file that is there.
-    write("../bin/notepad", "#!/nonexistent/interpreter\n");
-    fs::permissions(bin_ / "notepad", fs::perms::all);
+  // Found, but no program Windows can start; on POSIX systems scripts whose
+  // interpreter is missing, of which the system says only "No such file or
+  // directory", of a file that is there.
+  const struct {
+    const char* content;
+    const char* why;  // what follows "could not be started: " on POSIX systems
+  } rows[] = {
+      {"#!/nonexistent/interpreter\n", "No such file or directory (its interpreter /nonexistent/interpreter is missing)"},
+      // Saved with Windows line ends, the line names "/bin/sh\r".
+      {"#!/bin/sh\r\nexit 0\r\n",
+       "No such file or directory (its interpreter /bin/sh is named with a carriage return after it, as a line "
+       "saved with Windows line ends has it)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.content);
+    if (on_windows()) {
+      write("../bin/notepad.exe", "not a program");
+    } else {
+      write("../bin/notepad", row.content);
+      fs::permissions(bin_ / "notepad", fs::perms::all);
+    }
+    write("x.bin", "mine");
+    const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
+    const Outcome outcome = run({"x.bin"});
+    expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
+    if (!on_windows()) {
+      EXPECT_EQ(outcome.err, "hexnote: notepad: " + found + " could not be started: " + row.why + "\n");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    if (on_windows()) break;
   }
-  write("x.bin", "mine");
-  const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
-  const Outcome outcome = run({"x.bin"});
-  expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
-  if (!on_windows()) {
-    EXPECT_EQ(outcome.err, "hexnote: notepad: " + found +
-                               " could not be started: No such file or directory (its interpreter "
-                               "/nonexistent/interpreter is missing)\n");
-  }
-  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {
