@@ -113,41 +113,66 @@ TEST_F(SharedFolder, ExchangeFilesArePrivate) {
 TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
   // Also when, while the editor is open, a cleaner removes the lock file or
   // another program puts a file of its own there; the editor may have saved
-  // by putting a new file in the exchange file's place.
+  // by putting a new file in the exchange file's place. And in a folder
+  // that the runs may write but not read, which they cannot lock.
   enum class Lock { kKept, kRemoved, kReplaced };
-  for (const bool put : {true, false}) {
-    for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
-      for (const bool saved_by_rename : {false, true}) {
-        // A Windows lock file open without sharing cannot be removed; wine
-        // lets Linux remove it all the same.
-        if (on_windows() && lock != Lock::kKept) continue;
-        const std::string exchange = exchange_of(put);
-        SCOPED_TRACE(exchange + (lock == Lock::kRemoved ? ", lock removed" : "") +
-                     (lock == Lock::kReplaced ? ", lock replaced" : "") + (saved_by_rename ? ", saved by a rename" : ""));
-        const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
-        write("x.bin", "first");
-        if (!put) paste(expected_dump("x.bin", "first run's"));
-        hold_editor();
-        Started first = start(args);
-        wait_until_editor_holds();
-        const std::string exchange_text = read(exchange);
-        if (saved_by_rename) {
-          write("saved.tmp", exchange_text);
-          fs::rename(work_ / "saved.tmp", work_ / exchange);
+  constexpr fs::perms kDrop = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  for (const bool drop_folder : {false, true}) {
+    if (drop_folder && on_windows()) continue;
+    const RunOptions options{.as_other_user = drop_folder};
+    for (const bool put : {true, false}) {
+      for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
+        for (const bool saved_by_rename : {false, true}) {
+          // A Windows lock file open without sharing cannot be removed; wine
+          // lets Linux remove it all the same.
+          if (on_windows() && lock != Lock::kKept) continue;
+          // An empty lock file of the user's own, unlocked, beside a file
+          // no run locks is what a killed run leaves, and is taken over.
+          if (drop_folder && lock == Lock::kReplaced && saved_by_rename && geteuid() != 0) continue;
+          const std::string exchange = exchange_of(put);
+          SCOPED_TRACE(exchange + (drop_folder ? ", in a drop folder" : "") +
+                       (lock == Lock::kRemoved ? ", lock removed" : "") + (lock == Lock::kReplaced ? ", lock replaced" : "") +
+                       (saved_by_rename ? ", saved by a rename" : ""));
+          const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+          write("x.bin", "first");
+          if (!put) paste(expected_dump("x.bin", "first run's"));
+          if (drop_folder) {
+            fs::permissions(work_ / "x.bin", static_cast<fs::perms>(0666));  // for the other user to replace
+            fs::permissions(work_, kDrop);
+          }
+          hold_editor();
+          Started first = start(args, options);
+          wait_until_editor_holds();
+          const std::string exchange_text = read(exchange);
+          if (saved_by_rename) {
+            write("saved.tmp", exchange_text);
+            // The user's editor saves the user's own file.
+            if (drop_folder && geteuid() == 0) ASSERT_EQ(::chown((work_ / "saved.tmp").c_str(), 65534, 65534), 0);
+            fs::rename(work_ / "saved.tmp", work_ / exchange);
+          }
+          if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
+          if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
+
+          // Where nothing tells a live run's new file from one left behind,
+          // the file is left alone.
+          const bool unlocked_file = drop_folder && saved_by_rename && lock != Lock::kKept;
+          expect_failure(run(args, options),
+                         unlocked_file ? exchange + ": found without its lock; another hexnote run may be using it "
+                                                    "(remove it if none is)"
+                                       : "another hexnote run is using " + exchange + " in this folder");
+          EXPECT_EQ(read(exchange), exchange_text);
+          EXPECT_EQ(read("x.bin"), "first");
+
+          release_editor();
+          const Outcome outcome = finish(first);
+          fs::permissions(work_, fs::perms::all);
+          EXPECT_EQ(outcome.status, 0) << outcome.err;
+          EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+          EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+          fs::remove(state_ / "paste");
+          fs::remove(work_ / "x.bin");
         }
-        if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
-        if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
-
-        expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
-        EXPECT_EQ(read(exchange), exchange_text);
-        EXPECT_EQ(read("x.bin"), "first");
-
-        release_editor();
-        const Outcome outcome = finish(first);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
-        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-        fs::remove(state_ / "paste");
       }
     }
   }

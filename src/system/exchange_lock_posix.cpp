@@ -11,6 +11,12 @@
 // itself, at an offset of the exchange name's own (an open file description
 // lock, which no file removal touches and the process's end releases), and
 // a run that finds that byte held by another stays out.
+//
+// A folder that may be written but not read (a drop folder) cannot be
+// opened to be held so. There each run also holds a shared advisory lock on
+// the exchange file it made, and a run that has just made the lock file
+// anew leaves alone an exchange file that is locked, or that it cannot tell
+// from a live run's: one its editor saved by putting a new file in place.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -83,9 +89,40 @@ Status hold_folder_byte(const std::string& exchange_name, int& fd) {
   return status;
 }
 
+// Why a run that holds no lock on the folder must leave the exchange file
+// `exchange_name` alone: it is locked by a live run, or, when the run has
+// just made the lock file anew (`lock_file_made`), it is a file at all.
+// Empty when what stands at the name is what an ended run left.
+std::string reason_to_leave_exchange_file(const std::string& exchange_name, bool lock_file_made) {
+  const int fd = ::open(exchange_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat info;
+  const bool file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool locked = file && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  if (locked) return another_run_reason(exchange_name);
+  // A run ends by removing its exchange file before its lock file, and one
+  // that is killed leaves both: a file without a lock file had its lock
+  // file removed while it was used.
+  if (file && lock_file_made) return "found without its lock; another hexnote run may be using it (remove it if none is)";
+  return {};
+}
+
 }  // namespace
 
+void ExchangeLock::mark_exchange_file(const std::string& exchange_name) {
+  if (exchange_handle_ != -1) return;
+  const int fd = ::open(exchange_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  exchange_handle_ = fd;
+}
+
 ExchangeLock::~ExchangeLock() {
+  if (exchange_handle_ != -1) ::close(static_cast<int>(exchange_handle_));
   if (folder_handle_ != -1) ::close(static_cast<int>(folder_handle_));
   if (handle_ == -1) return;
   // Removed while still locked, so that no run can take over a name that
@@ -107,6 +144,8 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   // the lock file was removed by the run that held it.
   const DeferredInterrupts deferred;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat before;
+    const bool lock_file_was_there = ::lstat(lock_name_.c_str(), &before) == 0;
     const int fd = open_lock_file(lock_name_);
     if (fd < 0) {
       const int error = errno;
@@ -164,6 +203,14 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
         ::unlink(lock_name_.c_str());
         ::close(fd);
         return status;
+      }
+      if (folder_fd == -1) {
+        if (const std::string reason = reason_to_leave_exchange_file(exchange_name, !lock_file_was_there);
+            !reason.empty()) {
+          ::unlink(lock_name_.c_str());
+          ::close(fd);
+          return Status::error(exchange_name, reason);
+        }
       }
       handle_ = fd;
       folder_handle_ = folder_fd;
