@@ -7,7 +7,9 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
+#include "pieces.h"
 #include "system/unicode.h"
+#include "utf16_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -16,9 +18,10 @@ std::vector<std::string> lines_of(std::string_view text, std::size_t piece_size)
   std::vector<std::string> lines;
   TextLines splitter;
   const auto take = [&](std::string_view line) { lines.emplace_back(line); };
-  for (std::size_t start = 0; start < text.size() && !splitter.ended(); start += piece_size) {
-    splitter.feed(text.substr(start, piece_size), take);
-  }
+  testing::in_pieces(text, piece_size, [&](std::string_view piece) {
+    splitter.feed(piece, take);
+    return !splitter.ended();
+  });
   splitter.finish(take);
   return lines;
 }
@@ -50,7 +53,7 @@ TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
   };
   for (const auto& row : rows) {
     for (const std::size_t piece : {1, 2, 3, 5, 64}) {
-      EXPECT_EQ(lines_of(row.text, piece), row.lines) << testing::PrintToString(row.text) << " in pieces of " << piece;
+      EXPECT_EQ(lines_of(row.text, piece), row.lines) << ::testing::PrintToString(row.text) << " in pieces of " << piece;
     }
   }
 }
@@ -91,9 +94,10 @@ Found read_dump(std::string_view text, std::size_t piece_size) {
   Found found;
   DumpReader reader;
   std::string out(DumpReader::max_decoded_size(piece_size), '\0');
-  for (std::size_t start = 0; start < text.size(); start += piece_size) {
-    found.bytes.append(out.data(), reader.feed(text.substr(start, piece_size), out.data()));
-  }
+  testing::in_pieces(text, piece_size, [&](std::string_view piece) {
+    found.bytes.append(out.data(), reader.feed(piece, out.data()));
+    return true;
+  });
   found.bytes.append(out.data(), reader.finish(out.data()));
   found.phase = reader.phase();
   found.name = reader.name();
@@ -238,18 +242,8 @@ TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
     }
     const Found found = read_dump(spaced, 7);
     EXPECT_EQ(found.bytes, std::string(40, '\x5a'));
-    EXPECT_EQ(found.damage, "") << testing::PrintToString(spaced);
+    EXPECT_EQ(found.damage, "") << ::testing::PrintToString(spaced);
   }
-}
-
-std::string utf16_bytes(std::u16string_view units, bool little_endian) {
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += little_endian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
 }
 
 TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
@@ -261,14 +255,14 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
   const std::string encoded[] = {
       text,
       "\xEF\xBB\xBF" + text,
-      "\xFF\xFE" + utf16_bytes(units, true),
-      "\xFE\xFF" + utf16_bytes(units, false),
-      utf16_bytes(units, true),
-      utf16_bytes(units, false),
+      "\xFF\xFE" + testing::utf16_bytes(units, true),
+      "\xFE\xFF" + testing::utf16_bytes(units, false),
+      testing::utf16_bytes(units, true),
+      testing::utf16_bytes(units, false),
   };
   for (const std::string& raw : encoded) {
     for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {
-      SCOPED_TRACE(testing::PrintToString(raw.substr(0, 4)) + " in pieces of " + std::to_string(piece));
+      SCOPED_TRACE(::testing::PrintToString(raw.substr(0, 4)) + " in pieces of " + std::to_string(piece));
       const Found found = read_dump(raw, piece);
       EXPECT_EQ(found.phase, DumpReader::Phase::kComplete);
       EXPECT_EQ(found.name, name);
@@ -304,14 +298,15 @@ TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
        "line 2: an odd byte at the end of UTF-16 text", 2},
   };
   for (const auto& row : rows) {
-    const std::string raw = "\xFF\xFE" + utf16_bytes(row.units, true) + row.extra;
+    const std::string raw = "\xFF\xFE" + testing::utf16_bytes(row.units, true) + row.extra;
     for (const std::size_t piece : {1, 2, 3, 7, 4096}) {
       SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
       DumpReader reader;
       std::string out(DumpReader::max_decoded_size(piece), '\0');
-      for (std::size_t start = 0; start < raw.size() && !reader.finished(); start += piece) {
-        reader.feed(std::string_view(raw).substr(start, piece), out.data());
-      }
+      testing::in_pieces(raw, piece, [&](std::string_view part) {
+        reader.feed(part, out.data());
+        return !reader.finished();
+      });
       reader.finish(out.data());
       EXPECT_EQ(reader.phase(), DumpReader::Phase::kComplete);
       EXPECT_EQ(reader.damage().summary(), row.damage);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "end_to_end.h"
+#include "utf16_bytes.h"
 
 namespace hexnote::testing {
 namespace {
@@ -288,13 +289,7 @@ std::string utf16_text(std::string_view text, std::u16string_view name, bool lit
       units += static_cast<char16_t>(static_cast<unsigned char>(c));
     }
   }
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += little_endian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
+  return utf16_bytes(units, little_endian);
 }
 
 TEST_F(GetMode, RebuildsFromEveryEncodingNotepadSaves) {

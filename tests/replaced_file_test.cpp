@@ -165,6 +165,50 @@ TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
   }
 }
 
+TEST_F(ReplacedFile, AnOwnerOrGroupThatCannotBeKeptIsAWarningAndWidensNothing) {
+  if (on_windows()) GTEST_SKIP() << "POSIX owners";
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner and group needs the superuser";
+  if (!have_access_list_tools()) GTEST_SKIP() << "setfacl or getfacl is missing";
+  // A user who may write a file of another owner or group, in a folder open
+  // to all, cannot give the new file that owner or group: it becomes the
+  // user's, and the user's group gets no more than everyone had.
+  const struct {
+    const char* what;
+    int uid;
+    int gid;
+    const char* mode;
+    const char* setup;  // on the file, "$f"
+    const char* lost;
+    const char* after;  // owner, group and mode
+  } rows[] = {
+      {"another owner and group", 0, 100, "676", "", "its owner (user 0) and its group (group 100)",
+       "65534 65534 666"},
+      {"the user's own file of another group", 65534, 100, "6764", "", "its group (group 100)", "65534 65534 4744"},
+      {"another owner, an access list", 0, 100, "640", "setfacl -m u:65534:rw,g:5678:r \"$f\"",
+       "its owner (user 0) and its group (group 100)", "65534 65534 660"},
+      {"another owner, set-user-ID", 0, 65534, "4776", "", "its owner (user 0)", "65534 65534 776"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write("x.bin", "old");
+    ASSERT_EQ(chown((work_ / "x.bin").c_str(), row.uid, row.gid), 0);
+    ASSERT_EQ(std::system(("f=" + at("x.bin") + "; chmod " + row.mode + " \"$f\"; " + row.setup).c_str()), 0);
+    const bool member_could_write = may_write(4321, 65534, "x.bin");
+    const bool member_could_read = std::system(("setpriv --reuid=4321 --regid=65534 --clear-groups test -r " +
+                                                at("x.bin")).c_str()) == 0;
+    paste(expected_dump("x.bin", "new"));
+    expect_warning(run({}, {.as_other_user = true}),
+                   std::string("hexnote: x.bin: rebuilt, but ") + row.lost +
+                       " could not be kept (Operation not permitted)");
+    EXPECT_EQ(read("x.bin"), "new");
+    EXPECT_EQ(shell("stat -c '%u %g %a' " + at("x.bin")), std::string(row.after) + "\n");
+    EXPECT_EQ(may_write(4321, 65534, "x.bin"), member_could_write) << "a member of the user's group";
+    EXPECT_EQ(std::system(("setpriv --reuid=4321 --regid=65534 --clear-groups test -r " + at("x.bin")).c_str()) == 0,
+              member_could_read);
+    fs::remove(work_ / "x.bin");
+  }
+}
+
 TEST_F(ReplacedFile, AHardLinkPassesOnNoPrivilege) {
   if (on_windows()) GTEST_SKIP() << "POSIX owners and attributes";
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away and setting capabilities need the superuser";
@@ -214,35 +258,52 @@ TEST_F(ReplacedFile, ARunningProgramIsReplaced) {
 
 TEST_F(ReplacedFile, ARunningWindowsProgramStaysAsTheBackupUntilTheNextRun) {
   if (!on_windows()) GTEST_SKIP() << "Windows programs";
-  // The program hexnote.exe itself, waiting in its editor: a running
-  // program cannot be removed, only renamed.
-  fs::copy_file(std::getenv("HEXNOTE_WINDOWS_EXE"), work_ / "prog.exe");
-  write("a.txt", "a");
-  hold_editor("jputhexdump.txt");
   const auto windows = [](const fs::path& path) {
     std::string text = "Z:" + path.string();
     for (char& c : text) c = c == '/' ? '\\' : c;
     return text;
   };
-  const fs::path ended = root_ / "ended";
-  const std::string command = "cd '" + work_.string() + "' && (WINEPATH='" + windows(bin_) + "' HEXNOTE_EDITOR_STATE='" +
-                              windows(state_) + "' wine prog.exe a.txt > /dev/null 2>&1; touch '" + ended.string() +
-                              "') &";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  wait_until_editor_holds();
-  paste(expected_dump("prog.exe", "new"));
-  expect_warning(run({}),
-                 "hexnote: prog.exe: rebuilt, but the file it replaced stays as .jgethexdump.txt.old while it is "
-                 "in use (a running program); the next run removes it");
-  EXPECT_EQ(read("prog.exe"), "new");
-  release_editor();
-  for (int i = 0; i < 300 && !fs::exists(ended); ++i) usleep(100000);
-  ASSERT_TRUE(fs::exists(ended)) << "the program did not end";
-  fs::remove(state_ / "paste");
-  paste(expected_dump("y.bin", "next"));
-  const Outcome next = run({});
-  EXPECT_EQ(next.status, 0) << next.err;
-  EXPECT_EQ(listing(), (std::set<std::string>{"a.txt", "prog.exe", "y.bin"}));
+  const struct {
+    const char* what;
+    bool folder_at_backup;  // one that will not go, at the backup's name
+    const char* stays_as;
+    const char* then;
+  } rows[] = {
+      {"the backup's name free", false, ".jgethexdump.txt.old", "the next run removes it"},
+      {"a folder at the backup's name", true, ".jgethexdump.txt.old-1", "remove it once the program has ended"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.folder_at_backup) make_folder(".jgethexdump.txt.old");
+    // The program hexnote.exe itself, waiting in its editor: a running
+    // program cannot be removed, only renamed.
+    fs::copy_file(std::getenv("HEXNOTE_WINDOWS_EXE"), work_ / "prog.exe", fs::copy_options::overwrite_existing);
+    write("a.txt", "a");
+    hold_editor("jputhexdump.txt");
+    const fs::path ended = root_ / "ended";
+    fs::remove(ended);
+    const std::string command = "cd '" + work_.string() + "' && (WINEPATH='" + windows(bin_) +
+                                "' HEXNOTE_EDITOR_STATE='" + windows(state_) +
+                                "' wine prog.exe a.txt > /dev/null 2>&1; touch '" + ended.string() + "') &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    wait_until_editor_holds();
+    paste(expected_dump("prog.exe", "new"));
+    expect_warning(run({}), std::string("hexnote: prog.exe: rebuilt, but the file it replaced stays as ") +
+                                row.stays_as + " while it is in use (a running program); " + row.then);
+    EXPECT_EQ(read("prog.exe"), "new");
+    release_editor();
+    for (int i = 0; i < 300 && !fs::exists(ended); ++i) usleep(100000);
+    ASSERT_TRUE(fs::exists(ended)) << "the program did not end";
+    fs::remove(state_ / "paste");
+    paste(expected_dump("y.bin", "next"));
+    const Outcome next = run({});
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::set<std::string> expected{"a.txt", "prog.exe", "y.bin"};
+    if (row.folder_at_backup) expected.insert({".jgethexdump.txt.old/", row.stays_as});
+    EXPECT_EQ(listing(), expected);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+  }
 }
 
 TEST_F(ReplacedFile, AFailedReplacementLeavesNothing) {
@@ -283,41 +344,78 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
   EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
 }
 
+TEST_F(ReplacedFile, TheNewContentOfAFileInAPrivateSubfolderNeverLeavesIt) {
+  if (on_windows()) GTEST_SKIP() << "POSIX folder permissions";
+  if (!have("strace")) {
+    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") ADD_FAILURE() << "strace is missing";
+    GTEST_SKIP() << "strace is missing";
+  }
+  // The subfolder keeps others away from a file they could read by its own
+  // permissions: its new content has those permissions once complete, so it
+  // must not wait for its rename in the shared folder, not even when the
+  // run is killed right there.
+  make_folder("private");
+  ASSERT_EQ(chmod((work_ / "private").c_str(), 0700), 0);
+  write("private/x.bin", "old");
+  ASSERT_EQ(chmod((work_ / "private/x.bin").c_str(), 0644), 0);
+  const fs::path killed_at_rename = root_ / "killed_at_rename";
+  std::ofstream(killed_at_rename) << "#!/bin/sh\nexec strace -o /dev/null -e trace=rename -e inject=rename:signal=KILL '"
+                                   << std::getenv("HEXNOTE_BINARY") << "' \"$@\"\n";
+  fs::permissions(killed_at_rename, fs::perms::owner_all);
+  paste(expected_dump("private/x.bin", "new"));
+  const Outcome killed = run({}, {.binary = killed_at_rename.string()});
+  ASSERT_NE(killed.status, 0) << "not killed";
+  EXPECT_EQ(read("private/x.bin"), "old");
+  std::set<std::string> shared;
+  for (const auto& entry : fs::directory_iterator(work_)) shared.insert(entry.path().filename().string());
+  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "private"}));
+}
+
 TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {
-  if (on_windows()) GTEST_SKIP() << "owners and links are POSIX";
-  const fs::path part = work_ / ".jgethexdump.txt.part";
   const struct {
     const char* what;
     bool cleared;
+    bool posix_only;  // links and owners the Windows build cannot tell
     bool needs_root;
     void (*plant)(const fs::path& at, const fs::path& victim);
   } plants[] = {
-      {"a file the user's killed run left", true, false,
+      {"a file the user's killed run left", true, false, false,
        [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half"; }},
-      {"a link to a file elsewhere", false, false,
+      {"a link to a file elsewhere", false, true, false,
        [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
-      {"a folder", false, false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
-      {"another user's file", false, true,
+      {"a folder", false, false, false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"another user's file", false, true, true,
        [](const fs::path& at, const fs::path&) {
          std::ofstream(at) << "theirs";
          if (chown(at.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
        }},
   };
-  for (const auto& plant : plants) {
-    if (plant.needs_root && geteuid() != 0) continue;
-    SCOPED_TRACE(plant.what);
-    const fs::path victim = root_ / "victim";
-    std::ofstream(victim) << "victim";
-    plant.plant(part, victim);
-    paste(expected_dump("x.bin", "new"));
-    const Outcome outcome = run({});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read("x.bin"), "new");
-    EXPECT_EQ(fs::exists(fs::symlink_status(part)), !plant.cleared);
-    std::ifstream kept(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
-    fs::remove_all(part);
-    fs::remove(work_ / "x.bin");
+  // The new content's name while it is written, and the replaced file's on
+  // its way out.
+  for (const char* name : {".jgethexdump.txt.part", ".jgethexdump.txt.old"}) {
+    const fs::path working = work_ / name;
+    for (const auto& plant : plants) {
+      if ((plant.posix_only && on_windows()) || (plant.needs_root && geteuid() != 0)) continue;
+      SCOPED_TRACE(std::string(plant.what) + " at " + name);
+      const fs::path victim = root_ / "victim";
+      std::ofstream(victim) << "victim";
+      plant.plant(working, victim);
+      write("x.bin", "old");
+      paste(expected_dump("x.bin", "new"));
+      const Outcome outcome = run({});
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "new");
+      EXPECT_EQ(fs::exists(fs::symlink_status(working)), !plant.cleared);
+      std::set<std::string> left;
+      for (const auto& entry : fs::directory_iterator(work_)) left.insert(entry.path().filename().string());
+      left.erase("x.bin");
+      left.erase(name);
+      EXPECT_EQ(left, std::set<std::string>{}) << "what else the run left";
+      std::ifstream kept(victim);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
+      fs::remove_all(working);
+      fs::remove(work_ / "x.bin");
+    }
   }
 }
 

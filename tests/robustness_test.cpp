@@ -36,29 +36,41 @@ TEST_F(Robustness, BadCommandLinesFailCleanly) {
   write("a.bin", "A");
   // Windows takes command lines of up to 32767 characters, and drops
   // trailing blanks from file names, so that "a.bin " opens a.bin there.
-  std::vector<std::vector<std::string>> command_lines = {
-      {std::string(on_windows() ? 30000 : 100000, 'n')},
-      {"", "a.bin"},
-      {"", ""},
-      {"a.bin", "a.bin"},
+  const std::string long_name(on_windows() ? 30000 : 100000, 'n');
+  const std::string joined = ": No such file or directory (2 arguments joined into one name)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
   };
-  if (!on_windows()) command_lines.push_back({"a.bin", ""});
-  for (const auto& args : command_lines) {
-    SCOPED_TRACE(args.size() > 0 ? args[0].substr(0, 20) : "");
-    expect_failure(run(args), "hexnote: ");
+  std::vector<Case> cases = {
+      {{long_name}, "hexnote: " + std::string(200, 'n') + "...: File name too long"},
+      {{"", "a.bin"}, "hexnote: \" a.bin\"" + joined},
+      {{"", ""}, "hexnote: \" \"" + joined},
+      {{"a.bin", "a.bin"}, "hexnote: a.bin a.bin" + joined},
+  };
+  if (!on_windows()) cases.push_back({{"a.bin", ""}, "hexnote: \"a.bin \"" + joined});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0].substr(0, 20));
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(error_lines(outcome), std::vector<std::string>{c.err});
     EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
     EXPECT_TRUE(editor_calls().empty());
   }
 }
 
 TEST_F(Robustness, OverlongNamesInBeginLinesWriteNothing) {
+  // Beyond what any file system takes, the name rules refuse a name; below
+  // that, the file system does.
   for (const std::size_t length : {300, 5000, 40000, 1 << 20}) {
     SCOPED_TRACE(length);
+    const char* reason = length > 32767 ? "refused: the name is too long" : "File name too long";
     paste(expected_dump(std::string(length, 'n'), "data"));
     const Outcome outcome = run({});
     // The message shows the start of the name only.
-    expect_failure(outcome, "hexnote: " + std::string(200, 'n') + "...: ");
-    EXPECT_LT(outcome.err.size(), 300u);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(error_lines(outcome), std::vector<std::string>{"hexnote: " + std::string(200, 'n') + "...: " + reason});
     EXPECT_TRUE(listing().empty());
   }
 }
@@ -67,7 +79,12 @@ TEST_F(Robustness, LongNamesAreCutInMessagesBetweenCharacters) {
   // 199 letters, then a character of two bytes in UTF-8 as the 200th and 201st.
   const std::string name = std::string(199, 'n') + "\xc3\xa4\xc3\xa4" + std::string(100, 'n');
   paste(expected_dump(name + "/x", "data"));
-  expect_failure(run({}), "hexnote: " + std::string(199, 'n') + "\xc3\xa4...: ");
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 1);
+  // Windows finds the long name part too long before it looks for the folder.
+  const std::string reason =
+      on_windows() ? "File name too long" : "File name too long (cannot create a file in this folder)";
+  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{"hexnote: " + std::string(199, 'n') + "\xc3\xa4...: " + reason});
 }
 
 TEST_F(Robustness, ControlCharactersInNamesAreRefusedAndShownEscaped) {
@@ -75,15 +92,19 @@ TEST_F(Robustness, ControlCharactersInNamesAreRefusedAndShownEscaped) {
   // the folder.
   paste(expected_dump("bell\a\x1b[31m.bin", "data"));
   const Outcome failed = run({});
-  expect_failure(failed, "bell\\x07\\x1B[31m.bin: refused: the name holds a control character");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(error_lines(failed),
+            std::vector<std::string>{"hexnote: bell\\x07\\x1B[31m.bin: refused: the name holds a control character"});
   EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
   EXPECT_TRUE(listing().empty());
 
   // A name in no character set is shown as its bytes.
   paste(expected_dump("r\xe9sum\xe9\x9b/x.bin", "data"));
   const Outcome missing = run({});
-  expect_failure(missing, on_windows() ? "hexnote: r\xc3\xa9sum\xc3\xa9\xe2\x80\xba: No such file"
-                                       : "hexnote: r\\xE9sum\\xE9\\x9B: No such file");
+  EXPECT_EQ(missing.status, 1);
+  const std::string shown = on_windows() ? "r\xc3\xa9sum\xc3\xa9\xe2\x80\xba" : "r\\xE9sum\\xE9\\x9B";
+  EXPECT_EQ(error_lines(missing), std::vector<std::string>{"hexnote: " + shown +
+                                                          ": No such file or directory (cannot create a file in this folder)"});
   EXPECT_TRUE(listing().empty());
 }
 

@@ -132,23 +132,26 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_EQ(get_run(saving_nothing, saving_nothing).reason(), "nothing had been saved when Enter was pressed");
 }
 
-TEST(WaitForEnter, OnlyInAConsoleOfItsOwnAfterAMessage) {
+// The console window the program ends in stays open for the message only
+// where it would vanish with the program and someone can answer.
+TEST(WaitForEnter, KeepsAConsoleOfItsOwnOpenForItsMessage) {
   const struct {
-    unsigned long processes;
-    bool stdin_is_console;
-    bool message_printed;
+    const char* situation;
+    unsigned long processes_on_console;  // the program, its shell, ...
+    bool input_from_console;
+    bool message;
     bool waits;
-  } rows[] = {
-      {1, true, true, true},     // started by a drop, a double click or Send To
-      {1, true, false, false},   // a clean success closes the window at once
-      {2, true, true, false},    // started from a command prompt
-      {3, true, true, false},    // from a batch file in a command prompt
-      {1, false, true, false},   // input redirected: nobody to press Enter
-      {0, false, true, false},   // no console at all
+  } cases[] = {
+      {"a file dropped on the program shows its failure", 1, true, true, true},
+      {"a double click with a clean success just closes", 1, true, false, false},
+      {"a command prompt outlives the program", 2, true, true, false},
+      {"a batch file in a command prompt outlives it too", 3, true, true, false},
+      {"input redirected leaves nobody to press Enter", 1, false, true, false},
+      {"no console at all", 0, false, true, false},
   };
-  for (const auto& row : rows) {
-    EXPECT_EQ(should_wait_for_enter(row.processes, row.stdin_is_console, row.message_printed), row.waits)
-        << row.processes << " " << row.stdin_is_console << " " << row.message_printed;
+  for (const auto& c : cases) {
+    EXPECT_EQ(should_wait_for_enter(c.processes_on_console, c.input_from_console, c.message), c.waits)
+        << c.situation;
   }
 }
 

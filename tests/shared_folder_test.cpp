@@ -345,7 +345,10 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
   for (const bool put : {true, false}) {
     for (const bool lock : {false, true}) {
-      const std::string left = lock ? "." + std::string(exchange_of(put)) + ".lock" : exchange_of(put);
+      // Built by append: g++ 12 warns falsely of overlap in "." + string.
+      std::string left = lock ? "." : "";
+      left.append(exchange_of(put));
+      if (lock) left.append(".lock");
       SCOPED_TRACE(left);
       write(left, "");
       ASSERT_EQ(chmod((work_ / left).c_str(), 0600), 0);
@@ -428,12 +431,16 @@ TEST_F(SharedFolder, AnInterruptWhileTheEditorIsOpenLeavesNothing) {
 TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   // Large enough that the rebuild takes a while after its temporary file
   // has appeared.
-  const std::string bytes = random_bytes(96 << 20, 5);
+  const std::string bytes = random_bytes(24 << 20, 5);
   write("x.bin", "old");
   paste(expected_dump("x.bin", bytes));
   Started started = start({});
   ASSERT_TRUE(wait_for_rebuild(started));
+  // Stopped first, so that the interrupt meets the rebuild under way however
+  // fast it goes on; the interrupt takes effect once the run goes on.
+  ASSERT_EQ(kill(started.pid, SIGSTOP), 0);
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
+  ASSERT_EQ(kill(started.pid, SIGCONT), 0);
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "pieces.h"
 #include "system/unicode.h"
+#include "utf16_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -30,25 +32,15 @@ Decoded decode(std::string_view raw, std::size_t piece_size) {
       EXPECT_TRUE(part.text.ends_with("\xEF\xBF\xBD"));
     }
   };
-  for (std::size_t start = 0; start < raw.size(); start += piece_size) {
-    std::string_view piece = raw.substr(start, piece_size);
+  testing::in_pieces(raw, piece_size, [&](std::string_view piece) {
     while (!piece.empty()) take(decoder.next(piece, room.get()));
-  }
+    return true;
+  });
   for (TextDecoder::Part part = decoder.finish(room.get()); !part.text.empty(); part = decoder.finish(room.get())) {
     take(part);
   }
   decoded.encoding = decoder.encoding();
   return decoded;
-}
-
-std::string utf16_bytes(std::u16string_view units, bool little_endian) {
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += little_endian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
 }
 
 const std::size_t kPieceSizes[] = {1, 2, 3, 5, 63, 64, 65, 1 << 20};
@@ -69,16 +61,16 @@ TEST(TextDecoder, ReadsEveryEncodingAsTheSameTextWhereverPiecesEnd) {
       {"ANSI", "--Begin \"r\xe9sum\xe9\"\r\n\x80\xff\r\n", "--Begin \"r\xe9sum\xe9\"\r\n\x80\xff\r\n",
        TextEncoding::kEightBit},
       {"UTF-8 with a mark", "\xEF\xBB\xBF" + text, text, TextEncoding::kUtf8WithMark},
-      {"UTF-16 LE with a mark", "\xFF\xFE" + utf16_bytes(units, true), text, TextEncoding::kUtf16Le},
-      {"UTF-16 BE with a mark", "\xFE\xFF" + utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
-      {"UTF-16 LE", utf16_bytes(units, true), text, TextEncoding::kUtf16Le},
-      {"UTF-16 BE", utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
+      {"UTF-16 LE with a mark", "\xFF\xFE" + testing::utf16_bytes(units, true), text, TextEncoding::kUtf16Le},
+      {"UTF-16 BE with a mark", "\xFE\xFF" + testing::utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
+      {"UTF-16 LE", testing::utf16_bytes(units, true), text, TextEncoding::kUtf16Le},
+      {"UTF-16 BE", testing::utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
       {"a mark only", "\xEF\xBB\xBF", "", TextEncoding::kUtf8WithMark},
-      {"UTF-16 shorter than the start looked at", "\xFF\xFE" + utf16_bytes(u"ab", true), "ab", TextEncoding::kUtf16Le},
+      {"UTF-16 shorter than the start looked at", "\xFF\xFE" + testing::utf16_bytes(u"ab", true), "ab", TextEncoding::kUtf16Le},
       {"a mark's start in 8-bit text", "\xEF\xBBx", "\xEF\xBBx", TextEncoding::kEightBit},
       {"nothing", "", "", TextEncoding::kEightBit},
       // A mark further on is text.
-      {"a second mark", "\xFF\xFE" + utf16_bytes(u"\uFEFFa", true), "\xEF\xBB\xBF" "a", TextEncoding::kUtf16Le},
+      {"a second mark", "\xFF\xFE" + testing::utf16_bytes(u"\uFEFFa", true), "\xEF\xBB\xBF" "a", TextEncoding::kUtf16Le},
   };
   for (const auto& row : rows) {
     for (const std::size_t piece : kPieceSizes) {
@@ -112,7 +104,7 @@ TEST(TextDecoder, ReadsWhatIsNotValidUtf16AsAReplacementAndSaysWhat) {
   };
   for (const auto& row : rows) {
     for (const bool little : {true, false}) {
-      const std::string raw = (little ? "\xFF\xFE" : "\xFE\xFF") + utf16_bytes(row.units, little) + row.extra;
+      const std::string raw = (little ? "\xFF\xFE" : "\xFE\xFF") + testing::utf16_bytes(row.units, little) + row.extra;
       for (const std::size_t piece : kPieceSizes) {
         SCOPED_TRACE(std::string(row.what) + (little ? " LE" : " BE") + " in pieces of " + std::to_string(piece));
         const Decoded decoded = decode(raw, piece);
@@ -131,7 +123,7 @@ TEST(TextDecoder, FillsItsRoomAndGoesOn) {
   std::string expected;
   for (int i = 0; i < 3000; ++i) expected += "0123456789ABCDE\xe6\x97\xa5\xf0\x9f\x98\x80";
   for (const bool little : {true, false}) {
-    const std::string raw = (little ? "\xFF\xFE" : "\xFE\xFF") + utf16_bytes(units, little);
+    const std::string raw = (little ? "\xFF\xFE" : "\xFE\xFF") + testing::utf16_bytes(units, little);
     for (const std::size_t piece : {std::size_t{7}, std::size_t{64 * 1024}, raw.size()}) {
       const Decoded decoded = decode(raw, piece);
       EXPECT_TRUE(decoded.text == expected) << "in pieces of " << piece;
@@ -159,7 +151,7 @@ TEST(EncodingOfStart, TellsMarksAndUtf16WithoutOne) {
       {std::string(64, 'x') + std::string(200, '\0'), TextEncoding::kEightBit},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(encoding_of_start(row.start), row.encoding) << testing::PrintToString(row.start);
+    EXPECT_EQ(encoding_of_start(row.start), row.encoding) << ::testing::PrintToString(row.start);
   }
 }
 

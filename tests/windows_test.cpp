@@ -138,6 +138,21 @@ TEST_F(OnWindows, TheEditorFoundIsTheEditorStarted) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
+TEST_F(OnWindows, TheEditorLooksUpItsOwnProgramsOutsideTheCurrentFolder) {
+  // A notepad.bat that starts another editor by its bare name would find a
+  // "code.bat" in the run's folder first, unless the command processor is
+  // told to leave that folder out of its search. wine's command processor
+  // ignores the setting, so the setting itself is what is checked here.
+  fs::create_directories(root_ / "wrapper");
+  std::ofstream(root_ / "wrapper" / "notepad.bat")
+      << "@echo off\r\n"
+         "if defined NoDefaultCurrentDirectoryInExePath >\"%HEXNOTE_EDITOR_STATE%\\searched\" echo set\r\n";
+  write("x.bin", "data");
+  const Outcome outcome = run({"x.bin"}, {.windows_search_path = windows_spelling(root_ / "wrapper")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::exists(state_ / "searched"));
+}
+
 TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {
   write("a1.bin", "one");
   write("b.bin", "B");

@@ -114,6 +114,10 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
     application = std::wstring(system_folder, length) + L"\\cmd.exe";
     command = L"cmd.exe /d /v:off /s /c \"\"" + program + L"\" " + command.substr(command.find(L' ') + 1) + L"\"";
   }
+  // The editor runs in the current folder; a batch file, or an editor that
+  // starts programs by their bare names, would otherwise look there first
+  // for them (the command processor and CreateProcess both heed this).
+  SetEnvironmentVariableW(L"NoDefaultCurrentDirectoryInExePath", L"1");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

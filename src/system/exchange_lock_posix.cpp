@@ -14,9 +14,9 @@
 //
 // A folder that may be written but not read (a drop folder) cannot be
 // opened to be held so. There each run also holds a shared advisory lock on
-// the exchange file it made, and a run that has just made the lock file
-// anew leaves alone an exchange file that is locked, or that it cannot tell
-// from a live run's: one its editor saved by putting a new file in place.
+// the exchange file it made. A run there leaves alone an exchange file that
+// is locked, and, when it has just made the lock file anew, any exchange
+// file, which it cannot tell from one a live run's editor put in place.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "system/exchange.h"
 #include "system/os_error.h"
@@ -89,6 +90,77 @@ Status hold_folder_byte(const std::string& exchange_name, int& fd) {
   return status;
 }
 
+// What one try at the lock file came to: the file open (fd), a failure, or
+// neither, when what stood at the name was cleared for another try.
+struct Try {
+  int fd = -1;
+  Status status;
+};
+
+// Opens the lock file at `lock_name`, made new when there is none. What is
+// no file there (a link, a pipe, a folder) is removed for another try; a
+// folder that takes no new file, and another user's lock, are failures.
+Try open_existing_or_new(const std::string& lock_name, const std::string& exchange_name) {
+  const int fd = open_lock_file(lock_name);
+  if (fd >= 0) {
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) return {fd, {}};
+    ::close(fd);
+    return {-1, remove_lock_file(lock_name)};
+  }
+  const int error = errno;
+  struct stat existing;
+  // Nothing at the name: the folder is what refused the new file.
+  if (::lstat(lock_name.c_str(), &existing) != 0) {
+    return {-1, cannot_create_in_folder(folder_named(exchange_name), os_error(lock_name, error))};
+  }
+  // Another user's lock, of a run that may still live: never taken.
+  if (existing.st_uid != ::geteuid() && (error == EACCES || error == EPERM)) {
+    return {-1, Status::error(lock_name, kOtherUsersFile, ErrorKind::kAccessDenied)};
+  }
+  if (error != ELOOP) return {-1, os_error(lock_name, error)};
+  // A link stands at the name: removed itself, never followed.
+  return {-1, remove_lock_file(lock_name)};
+}
+
+// Locks the open lock file `fd` and keeps it when it is this run's to hold:
+// still the file at the name, empty, and the user's own. Otherwise closes
+// it: another run holds it (a failure), it is someone's file with content
+// (a failure), or it was removed or is another user's left-over, which is
+// removed for another try.
+Try lock_if_ours(int fd, const std::string& lock_name, const std::string& exchange_name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return {-1, Status::error(exchange_name, another_run_reason(exchange_name))};
+    return {-1, os_error(lock_name, error)};
+  }
+  // The run that held the file may have removed it in the meantime.
+  struct stat opened;
+  struct stat named;
+  const bool still_named = ::fstat(fd, &opened) == 0 && ::lstat(lock_name.c_str(), &named) == 0 &&
+                           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+  if (!still_named) {
+    ::close(fd);
+    return {};
+  }
+  // hexnote's locks are empty: a file with content is someone's own, and is
+  // neither taken over nor removed.
+  if (opened.st_size != 0) {
+    ::close(fd);
+    return {-1, Status::error(lock_name, kLockNameTaken)};
+  }
+  if (opened.st_uid != ::geteuid()) {
+    // Left by another user's run that has ended. That user could move it
+    // away while this run held it, letting a second run in: it is made anew,
+    // as this user's own.
+    Status removed = remove_lock_file(lock_name);
+    ::close(fd);
+    return {-1, std::move(removed)};
+  }
+  return {fd, {}};
+}
+
 // Why a run that holds no lock on the folder must leave the exchange file
 // `exchange_name` alone: it is locked by a live run, or, when the run has
 // just made the lock file anew (`lock_file_made`), it is a file at all.
@@ -140,84 +212,42 @@ ExchangeLock::~ExchangeLock() {
 
 Status ExchangeLock::acquire(const std::string& exchange_name) {
   lock_name_ = lock_name_of(exchange_name);
-  // Twice at most: once more after removing what is no lock file, or after
-  // the lock file was removed by the run that held it.
   const DeferredInterrupts deferred;
+  // Twice at most: once more after removing what is no lock file of this
+  // run's, or after the lock file was removed by the run that held it.
   for (int attempt = 0; attempt < 2; ++attempt) {
     struct stat before;
     const bool lock_file_was_there = ::lstat(lock_name_.c_str(), &before) == 0;
-    const int fd = open_lock_file(lock_name_);
-    if (fd < 0) {
-      const int error = errno;
-      struct stat existing;
-      // Nothing at the name: the folder is what refused the new file.
-      if (::lstat(lock_name_.c_str(), &existing) != 0) {
-        return cannot_create_in_folder(folder_named(exchange_name), os_error(lock_name_, error));
-      }
-      // Another user's lock, of a run that may still live: never taken.
-      if (existing.st_uid != ::geteuid() && (error == EACCES || error == EPERM)) {
-        return Status::error(lock_name_, kOtherUsersFile, ErrorKind::kAccessDenied);
-      }
-      if (error != ELOOP) return os_error(lock_name_, error);
-      // A link stands at the name: removed itself, never followed.
-      if (Status status = remove_lock_file(lock_name_); !status.ok()) return status;
+    Try opened = open_existing_or_new(lock_name_, exchange_name);
+    if (opened.fd < 0) {
+      if (!opened.status.ok()) return opened.status;
       continue;
     }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      ::close(fd);
-      if (Status status = remove_lock_file(lock_name_); !status.ok()) return status;
+    Try taken = lock_if_ours(opened.fd, lock_name_, exchange_name);
+    if (taken.fd < 0) {
+      if (!taken.status.ok()) return taken.status;
       continue;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int error = errno;
-      ::close(fd);
-      if (error == EWOULDBLOCK) return Status::error(exchange_name, another_run_reason(exchange_name));
-      return os_error(lock_name_, error);
+    int folder_fd = -1;
+    if (Status status = hold_folder_byte(exchange_name, folder_fd); !status.ok()) {
+      // Perhaps a run whose lock file was removed, or put aside, lives on:
+      // the file now at the name is this run's to remove.
+      ::unlink(lock_name_.c_str());
+      ::close(taken.fd);
+      return status;
     }
-    // The file locked must still be the one at the name: the run that held
-    // it may have removed it in the meantime.
-    struct stat named;
-    const bool still_named = ::lstat(lock_name_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-                             named.st_ino == opened.st_ino;
-    // hexnote's locks are empty: a file with content is someone's own, and
-    // is neither taken over nor removed.
-    if (still_named && opened.st_size != 0) {
-      ::close(fd);
-      return Status::error(lock_name_, kLockNameTaken);
-    }
-    if (still_named && opened.st_uid != ::geteuid()) {
-      // Left by another user's run that has ended. That user could move it
-      // away while this run held it, letting a second run in: it is made
-      // anew, as this user's own.
-      const Status removed = remove_lock_file(lock_name_);
-      ::close(fd);
-      if (!removed.ok()) return removed;
-      continue;
-    }
-    if (still_named) {
-      int folder_fd = -1;
-      if (Status status = hold_folder_byte(exchange_name, folder_fd); !status.ok()) {
-        // Perhaps a run whose lock file was removed, or put aside, lives
-        // on: the file now at the name is this run's to remove.
+    if (folder_fd == -1) {
+      if (const std::string reason = reason_to_leave_exchange_file(exchange_name, !lock_file_was_there);
+          !reason.empty()) {
         ::unlink(lock_name_.c_str());
-        ::close(fd);
-        return status;
+        ::close(taken.fd);
+        return Status::error(exchange_name, reason);
       }
-      if (folder_fd == -1) {
-        if (const std::string reason = reason_to_leave_exchange_file(exchange_name, !lock_file_was_there);
-            !reason.empty()) {
-          ::unlink(lock_name_.c_str());
-          ::close(fd);
-          return Status::error(exchange_name, reason);
-        }
-      }
-      handle_ = fd;
-      folder_handle_ = folder_fd;
-      removed_on_interrupt_.emplace(lock_name_);
-      return {};
     }
-    ::close(fd);
+    handle_ = taken.fd;
+    folder_handle_ = folder_fd;
+    removed_on_interrupt_.emplace(lock_name_);
+    return {};
   }
   return Status::error(exchange_name, another_run_reason(exchange_name));
 }

@@ -41,6 +41,14 @@ std::string spare_name_in(const std::string& folder) {
 
 constexpr int kSpareNameAttempts = 100;
 
+// Whether the names `a` and `b` are in one folder, whatever the spelling.
+bool in_one_folder(const std::string& a, const std::string& b) {
+  const std::string_view first = folder_of(a);
+  const std::string_view second = folder_of(b);
+  if (first == second) return true;
+  return names_same_file(std::string(first) + ".", std::string(second) + ".");
+}
+
 }  // namespace
 
 Status OutputFile::create_beside(const std::string& beside) {
@@ -147,9 +155,10 @@ Status FileReplacement::begin(const std::string& target, const ScratchNames& scr
 
 Status FileReplacement::create_named() {
   // The scratch name first: the next run clears it should this one be
-  // killed. It may be taken by what this run must leave alone, or be on
-  // another file system than a target in a subfolder.
-  if (!scratch_.partial.empty() && same_file_system(scratch_.partial, path_)) {
+  // killed. It may be taken by what this run must leave alone. A target in
+  // another folder gets its new content there, where that folder keeps out
+  // whom it keeps out of the target.
+  if (!scratch_.partial.empty() && in_one_folder(scratch_.partial, path_)) {
     bool name_taken = false;
     if (file_.create_new(scratch_.partial, &name_taken).ok()) {
       temporary_ = scratch_.partial;
@@ -165,8 +174,9 @@ Status FileReplacement::create_named() {
 
 Status FileReplacement::name_new_content() {
   bool name_taken = false;
-  // A link across file systems fails; a name beside the target cannot.
-  if (!scratch_.partial.empty() && file_.link_as(scratch_.partial, name_taken).ok()) {
+  // The scratch name only in the target's own folder, as in create_named().
+  if (!scratch_.partial.empty() && in_one_folder(scratch_.partial, path_) &&
+      file_.link_as(scratch_.partial, name_taken).ok()) {
     temporary_ = scratch_.partial;
   } else {
     const std::string folder(folder_of(path_));

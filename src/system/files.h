@@ -229,10 +229,6 @@ Status delete_file(const std::string& name);
 // file that will not go.
 void remove_leftover(const std::string& name);
 
-// Whether a file in the folder of `a` can be renamed to `b`'s folder: both
-// are on one file system.
-bool same_file_system(const std::string& a, const std::string& b);
-
 // Whether the existing files `a` and `b` are one file, whatever the spelling.
 bool names_same_file(const std::string& a, const std::string& b);
 

@@ -133,13 +133,21 @@ Status take_new_file_permissions(int fd, const std::string& folder, const std::s
   return {};
 }
 
-// The warning for the attributes `lost` of `model` that the new file could
-// not get, for `reason`.
-Status attributes_lost(const std::string& model, const std::vector<std::string>& lost, int reason) {
-  std::string names;
-  for (const std::string& name : lost) names += (names.empty() ? "" : ", ") + name;
-  return Status::warning(model, std::string("rebuilt, but its extended attribute") + (lost.size() > 1 ? "s " : " ") +
-                                    names + " could not be kept (" + os_reason(static_cast<OsErrorCode>(reason)) + ")");
+// `parts` one after the other, `separator` between them.
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+  return text;
+}
+
+// The warning for what of `model` the new file could not get, `lost` (such
+// as "its owner (user 0)"), for `reason`.
+Status things_lost(const std::string& model, std::vector<std::string> lost, int reason) {
+  std::string last = lost.back();
+  lost.pop_back();
+  const std::string all = lost.empty() ? last : joined(lost, ", ") + " and " + last;
+  return Status::warning(model, "rebuilt, but " + all + " could not be kept (" +
+                                    os_reason(static_cast<OsErrorCode>(reason)) + ")");
 }
 
 }  // namespace
@@ -304,16 +312,39 @@ Status OutputFile::take_permissions_of(const std::string& model) {
   // its set-user-ID and set-group-ID bits are not the user's to pass on to
   // the pasted content.
   const bool linked = info.st_nlink > 1;
+  struct stat made;
+  if (::fstat(fd, &made) != 0) return os_error(name_, errno);
   // The owner first: changing it clears the set-user-ID and set-group-ID
   // bits and the capabilities, which are set again below. Only the
-  // superuser may give a file away; anyone else keeps the file as their own.
-  if (!linked && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
-    [[maybe_unused]] const int ignored = ::fchown(fd, info.st_uid, info.st_gid);
+  // superuser may give a file away; a member of the file's group may still
+  // give it that group.
+  std::vector<std::string> lost;
+  int reason = 0;
+  if (!linked && (info.st_uid != made.st_uid || info.st_gid != made.st_gid)) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      reason = errno;
+      if (info.st_gid != made.st_gid) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+      }
+    }
+    if (::fstat(fd, &made) != 0) return os_error(name_, errno);
+    if (made.st_uid != info.st_uid) lost.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
+    if (made.st_gid != info.st_gid) lost.push_back("its group (group " + std::to_string(info.st_gid) + ")");
   }
-  mode_t kept = linked ? info.st_mode & 01777 : info.st_mode & 07777;
+  const bool owner_kept = made.st_uid == info.st_uid;
+  const bool group_kept = made.st_gid == info.st_gid;
+  mode_t kept = info.st_mode & 07777;
+  if (linked || !owner_kept) kept &= ~static_cast<mode_t>(S_ISUID);
+  if (linked || !group_kept) kept &= ~static_cast<mode_t>(S_ISGID);
   std::string list;
   const bool has_list = read_attribute(model.c_str(), -1, kAccessList, list);
+  // Members of a group the file did not have got only what others got: a
+  // group that could not be kept gets no more than both had.
+  const unsigned others = info.st_mode & 07u;
   if (has_list) {
+    for (std::size_t at = kListHeader; at + kListEntry <= list.size() && !group_kept; at += kListEntry) {
+      if (entry_tag(list, at) == kGroupEntry) list[at + 2] = static_cast<char>(entry_permissions(list, at) & others);
+    }
     // With an access list the group bits show its mask, which may allow
     // more than the file's group has: until the list is in place the group
     // gets only what both allow.
@@ -321,17 +352,20 @@ Status OutputFile::take_permissions_of(const std::string& model) {
     const int mask = permissions_of_entry(list, kMaskEntry);
     const mode_t narrowed = static_cast<mode_t>((group < 0 ? 0 : group) & (mask < 0 ? 07 : mask));
     kept = (kept & ~static_cast<mode_t>(S_IRWXG)) | (narrowed << 3);
-  } else if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP) {
+  } else if (!group_kept) {
+    kept &= ~static_cast<mode_t>((~others & 07u) << 3);
+  }
+  if (!has_list && ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP) {
     // The list a folder's default gave the new file would grant what the
     // replaced file did not.
     return os_error(name_, errno);
   }
   if (::fchmod(fd, kept) != 0) return os_error(name_, errno);
-  std::vector<std::string> lost;
-  int reason = 0;
+  std::vector<std::string> attributes;
+  int attribute_reason = 0;
   if (has_list && ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) != 0) {
-    lost.emplace_back(kAccessList);
-    reason = errno;
+    attributes.emplace_back(kAccessList);
+    attribute_reason = errno;
   }
   for (const std::string& name : attribute_names(model.c_str())) {
     if (name == kAccessList || name == kDefaultAccessList || (linked && name == kCapabilities)) continue;
@@ -342,11 +376,16 @@ Status OutputFile::take_permissions_of(const std::string& model) {
     std::string own;
     if (read_attribute(nullptr, fd, name.c_str(), own) && own == value) continue;
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-      if (lost.empty()) reason = errno;
-      lost.push_back(name);
+      if (attributes.empty()) attribute_reason = errno;
+      attributes.push_back(name);
     }
   }
-  if (!lost.empty()) return attributes_lost(name_, lost, reason);
+  if (!attributes.empty()) {
+    lost.push_back(std::string("its extended attribute") + (attributes.size() > 1 ? "s " : " ") +
+                   joined(attributes, ", "));
+    if (reason == 0) reason = attribute_reason;
+  }
+  if (!lost.empty()) return things_lost(name_, lost, reason);
   return {};
 }
 
@@ -448,15 +487,6 @@ void remove_leftover(const std::string& name) {
   struct stat info;
   if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
   ::unlink(name.c_str());
-}
-
-bool same_file_system(const std::string& a, const std::string& b) {
-  const std::string first(folder_of(a));
-  const std::string second(folder_of(b));
-  struct stat one;
-  struct stat other;
-  return ::stat(first.empty() ? "." : first.c_str(), &one) == 0 &&
-         ::stat(second.empty() ? "." : second.c_str(), &other) == 0 && one.st_dev == other.st_dev;
 }
 
 Status replace_file(const std::string& from, const std::string& target, const std::string&) {

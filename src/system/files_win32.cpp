@@ -288,18 +288,6 @@ void remove_leftover(const std::string& name) {
   [[maybe_unused]] const Status removed = delete_file(name);
 }
 
-bool same_file_system(const std::string& a, const std::string& b) {
-  // A subfolder on another volume is reached through a mount point, which
-  // check_replaceable refuses; a missing one shows when a file is to be
-  // created in it.
-  for (const std::string* name : {&a, &b}) {
-    const std::string_view folder = folder_of(*name);
-    if (folder.empty()) continue;
-    if (!is_directory(native_path(std::string(folder)))) return false;
-  }
-  return true;
-}
-
 // Ownership does not decide here who may remove a file: its security does.
 bool owned_by_another_user(const std::string&) { return false; }
 
@@ -349,6 +337,9 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
+// Names tried for the replaced file on its way out.
+constexpr int kBackupAttempts = 100;
+
 Status replace_file(const std::string& from, const std::string& target, const std::string& backup) {
   // Absolute names, which wine's ReplaceFileW also needs.
   const std::wstring source = native_path(from);
@@ -363,10 +354,22 @@ Status replace_file(const std::string& from, const std::string& target, const st
   // name, some implementations move the old file to a temporary name of
   // their own, which a failure leaves behind; the backup is a name the
   // next run clears.
-  const std::wstring old_name = backup.empty() ? std::wstring() : native_path(backup);
-  if (!old_name.empty()) {
-    DeleteFileW(old_name.c_str());
+  // What will not go from the backup's name (a folder anyone in a shared
+  // folder may make, a program still running from it) would fail every
+  // replacement: the old file then passes through a free name beside it.
+  std::wstring old_name;
+  std::string old_spelled;
+  for (int attempt = 0; attempt < kBackupAttempts && old_name.empty() && !backup.empty(); ++attempt) {
+    const std::string spelled = attempt == 0 ? backup : backup + "-" + std::to_string(attempt);
+    const std::wstring candidate = native_path(spelled);
+    // Only the backup's own name is the run's to clear.
+    if (attempt == 0) DeleteFileW(candidate.c_str());
+    if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      old_name = candidate;
+      old_spelled = spelled;
+    }
   }
+  if (!backup.empty() && old_name.empty()) return Status::error(target, "no free name for a temporary file");
   if (!ReplaceFileW(path.c_str(), source.c_str(), old_name.empty() ? nullptr : old_name.c_str(),
                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     const DWORD error = GetLastError();
@@ -396,8 +399,10 @@ Status replace_file(const std::string& from, const std::string& target, const st
   }
   // A running program's file cannot be removed while it runs.
   if (!old_name.empty() && !DeleteFileW(old_name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return Status::warning(target, "rebuilt, but the file it replaced stays as " + backup +
-                                       " while it is in use (a running program); the next run removes it");
+    return Status::warning(target, "rebuilt, but the file it replaced stays as " + old_spelled +
+                                       " while it is in use (a running program); " +
+                                       (old_spelled == backup ? "the next run removes it"
+                                                              : "remove it once the program has ended"));
   }
   return {};
 }
