@@ -138,7 +138,8 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
           write("x.bin", "first");
           if (!put) paste(expected_dump("x.bin", "first run's"));
           if (drop_folder) {
-            fs::permissions(work_ / "x.bin", static_cast<fs::perms>(0666));  // for the other user to replace
+            // The other user's own file, which that user's run may replace.
+            if (geteuid() == 0) ASSERT_EQ(::chown((work_ / "x.bin").c_str(), 65534, 65534), 0);
             fs::permissions(work_, kDrop);
           }
           hold_editor();
