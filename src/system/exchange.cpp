@@ -76,6 +76,7 @@ Status ExchangeFile::create(OutputFile& file) {
   }
   created_ = true;
   removed_on_interrupt_.emplace(name_);
+  lock_.mark_exchange_file(name_);
   return {};
 }
 

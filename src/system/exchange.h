@@ -43,11 +43,17 @@ class ExchangeLock {
   // lock cannot be made.
   Status acquire(const std::string& exchange_name);
 
+  // Marks the exchange file the run has just created as in use, where the
+  // platform needs that besides the lock; a mark that cannot be made goes
+  // unsaid, as the lock still holds.
+  void mark_exchange_file(const std::string& exchange_name);
+
  private:
   std::string lock_name_;
   std::intptr_t handle_ = -1;
-  // A second hold, where the platform needs one: see the platform files.
+  // Further holds, where the platform needs them: see the platform files.
   std::intptr_t folder_handle_ = -1;
+  std::intptr_t exchange_handle_ = -1;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
