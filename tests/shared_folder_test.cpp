@@ -113,41 +113,71 @@ TEST_F(SharedFolder, ExchangeFilesArePrivate) {
 TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
   // Also when, while the editor is open, a cleaner removes the lock file or
   // another program puts a file of its own there; the editor may have saved
-  // by putting a new file in the exchange file's place.
+  // by putting a new file in the exchange file's place. And in a folder
+  // that the runs may write but not read, which they cannot lock.
   enum class Lock { kKept, kRemoved, kReplaced };
-  for (const bool put : {true, false}) {
-    for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
-      for (const bool saved_by_rename : {false, true}) {
-        // A Windows lock file open without sharing cannot be removed; wine
-        // lets Linux remove it all the same.
-        if (on_windows() && lock != Lock::kKept) continue;
-        const std::string exchange = exchange_of(put);
-        SCOPED_TRACE(exchange + (lock == Lock::kRemoved ? ", lock removed" : "") +
-                     (lock == Lock::kReplaced ? ", lock replaced" : "") + (saved_by_rename ? ", saved by a rename" : ""));
-        const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
-        write("x.bin", "first");
-        if (!put) paste(expected_dump("x.bin", "first run's"));
-        hold_editor();
-        Started first = start(args);
-        wait_until_editor_holds();
-        const std::string exchange_text = read(exchange);
-        if (saved_by_rename) {
-          write("saved.tmp", exchange_text);
-          fs::rename(work_ / "saved.tmp", work_ / exchange);
+  constexpr fs::perms kDrop = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  for (const bool drop_folder : {false, true}) {
+    if (drop_folder && on_windows()) continue;
+    const RunOptions options{.as_other_user = drop_folder};
+    for (const bool put : {true, false}) {
+      for (const Lock lock : {Lock::kKept, Lock::kRemoved, Lock::kReplaced}) {
+        for (const bool saved_by_rename : {false, true}) {
+          // A Windows lock file open without sharing cannot be removed; wine
+          // lets Linux remove it all the same.
+          if (on_windows() && lock != Lock::kKept) continue;
+          // An empty lock file of the user's own, unlocked, beside a file
+          // no run locks is what a killed run leaves, and is taken over.
+          if (drop_folder && lock == Lock::kReplaced && saved_by_rename && geteuid() != 0) continue;
+          const std::string exchange = exchange_of(put);
+          SCOPED_TRACE(exchange + (drop_folder ? ", in a drop folder" : "") +
+                       (lock == Lock::kRemoved ? ", lock removed" : "") + (lock == Lock::kReplaced ? ", lock replaced" : "") +
+                       (saved_by_rename ? ", saved by a rename" : ""));
+          const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+          write("x.bin", "first");
+          if (!put) paste(expected_dump("x.bin", "first run's"));
+          if (drop_folder) {
+            // The other user's own file, which that user's run may replace.
+            if (geteuid() == 0) {
+              ASSERT_EQ(::chown((work_ / "x.bin").c_str(), 65534, 65534), 0);
+            }
+            fs::permissions(work_, kDrop);
+          }
+          hold_editor();
+          Started first = start(args, options);
+          wait_until_editor_holds();
+          const std::string exchange_text = read(exchange);
+          if (saved_by_rename) {
+            write("saved.tmp", exchange_text);
+            // The user's editor saves the user's own file.
+            if (drop_folder && geteuid() == 0) {
+              ASSERT_EQ(::chown((work_ / "saved.tmp").c_str(), 65534, 65534), 0);
+            }
+            fs::rename(work_ / "saved.tmp", work_ / exchange);
+          }
+          if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
+          if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
+
+          // Where nothing tells a live run's new file from one left behind,
+          // the file is left alone.
+          const bool unlocked_file = drop_folder && saved_by_rename && lock != Lock::kKept;
+          expect_failure(run(args, options),
+                         unlocked_file ? exchange + ": found without its lock; another hexnote run may be using it "
+                                                    "(remove it if none is)"
+                                       : "another hexnote run is using " + exchange + " in this folder");
+          EXPECT_EQ(read(exchange), exchange_text);
+          EXPECT_EQ(read("x.bin"), "first");
+
+          release_editor();
+          const Outcome outcome = finish(first);
+          fs::permissions(work_, fs::perms::all);
+          EXPECT_EQ(outcome.status, 0) << outcome.err;
+          EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+          EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+          fs::remove(state_ / "paste");
+          fs::remove(work_ / "x.bin");
         }
-        if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
-        if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
-
-        expect_failure(run(args), "another hexnote run is using " + exchange + " in this folder");
-        EXPECT_EQ(read(exchange), exchange_text);
-        EXPECT_EQ(read("x.bin"), "first");
-
-        release_editor();
-        const Outcome outcome = finish(first);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
-        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-        fs::remove(state_ / "paste");
       }
     }
   }
@@ -563,25 +593,37 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
 }
 
 TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
-  if (on_windows()) {
-    // Found, but no program Windows can start.
-    write("../bin/notepad.exe", "not a program");
-  } else {
-    // A script whose interpreter is missing: the system says only "No such
-    // file or directory", of a file that is there.
-    write("../bin/notepad", "#!/nonexistent/interpreter\n");
-    fs::permissions(bin_ / "notepad", fs::perms::all);
+  // Found, but no program Windows can start; on POSIX systems scripts whose
+  // interpreter is missing, of which the system says only "No such file or
+  // directory", of a file that is there.
+  const struct {
+    const char* content;
+    const char* why;  // what follows "could not be started: " on POSIX systems
+  } rows[] = {
+      {"#!/nonexistent/interpreter\n", "No such file or directory (its interpreter /nonexistent/interpreter is missing)"},
+      // Saved with Windows line ends, the line names "/bin/sh\r".
+      {"#!/bin/sh\r\nexit 0\r\n",
+       "No such file or directory (its interpreter /bin/sh is named with a carriage return after it, as a line "
+       "saved with Windows line ends has it)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.content);
+    if (on_windows()) {
+      write("../bin/notepad.exe", "not a program");
+    } else {
+      write("../bin/notepad", row.content);
+      fs::permissions(bin_ / "notepad", fs::perms::all);
+    }
+    write("x.bin", "mine");
+    const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
+    const Outcome outcome = run({"x.bin"});
+    expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
+    if (!on_windows()) {
+      EXPECT_EQ(outcome.err, "hexnote: notepad: " + found + " could not be started: " + row.why + "\n");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    if (on_windows()) break;
   }
-  write("x.bin", "mine");
-  const std::string found = on_windows() ? windows_spelling(bin_ / "notepad.exe") : (bin_ / "notepad").string();
-  const Outcome outcome = run({"x.bin"});
-  expect_failure(outcome, "hexnote: notepad: " + found + " could not be started: ");
-  if (!on_windows()) {
-    EXPECT_EQ(outcome.err, "hexnote: notepad: " + found +
-                               " could not be started: No such file or directory (its interpreter "
-                               "/nonexistent/interpreter is missing)\n");
-  }
-  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {

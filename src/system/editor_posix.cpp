@@ -82,8 +82,16 @@ std::string not_started_reason(const std::string& program, int error) {
   if (!line.starts_with("#!")) return reason;
   const std::size_t begin = line.find_first_not_of(" \t", 2);
   if (begin == std::string_view::npos) return reason;
-  const std::size_t end = std::min(line.find_first_of(" \t\r\n", begin), line.size());
-  const std::string interpreter(line.substr(begin, end - begin));
+  // The system ends the name at a blank or the line's end, not at a
+  // carriage return: a script saved with Windows line ends names
+  // "/bin/sh\r", which is not there even when /bin/sh is.
+  const std::size_t end = std::min(line.find_first_of(" \t\n", begin), line.size());
+  std::string interpreter(line.substr(begin, end - begin));
+  if (interpreter.ends_with('\r')) {
+    interpreter.pop_back();
+    return reason + " (its interpreter " + interpreter +
+           " is named with a carriage return after it, as a line saved with Windows line ends has it)";
+  }
   if (::access(interpreter.c_str(), X_OK) != 0) reason += " (its interpreter " + interpreter + " is missing)";
   return reason;
 }

@@ -43,11 +43,17 @@ class ExchangeLock {
   // lock cannot be made.
   Status acquire(const std::string& exchange_name);
 
+  // Marks the exchange file the run has just created as in use, where the
+  // platform needs that besides the lock; a mark that cannot be made goes
+  // unsaid, as the lock still holds.
+  void mark_exchange_file(const std::string& exchange_name);
+
  private:
   std::string lock_name_;
   std::intptr_t handle_ = -1;
-  // A second hold, where the platform needs one: see the platform files.
+  // Further holds, where the platform needs them: see the platform files.
   std::intptr_t folder_handle_ = -1;
+  std::intptr_t exchange_handle_ = -1;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
 
@@ -97,6 +103,13 @@ inline constexpr const char* kLockNameTaken =
 // stands where it cannot remove it, as in a shared folder where only owners
 // may remove files.
 inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
+
+// Why a run refuses to start where both working names of a replacement
+// stand: a run was cut off between moving a replaced file aside and putting
+// its new content in place, and either may be the only copy of a file.
+inline constexpr const char* kCutOffReplacement =
+    "left with the new content beside it by a run cut off while it replaced a file; "
+    "keep the one you want, remove the other, then run hexnote again";
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);

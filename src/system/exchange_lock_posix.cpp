@@ -11,6 +11,12 @@
 // itself, at an offset of the exchange name's own (an open file description
 // lock, which no file removal touches and the process's end releases), and
 // a run that finds that byte held by another stays out.
+//
+// A folder that may be written but not read (a drop folder) cannot be
+// opened to be held so. There each run also holds a shared advisory lock on
+// the exchange file it made. A run there leaves alone an exchange file that
+// is locked, and, when it has just made the lock file anew, any exchange
+// file, which it cannot tell from one a live run's editor put in place.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -155,9 +161,40 @@ Try lock_if_ours(int fd, const std::string& lock_name, const std::string& exchan
   return {fd, {}};
 }
 
+// Why a run that holds no lock on the folder must leave the exchange file
+// `exchange_name` alone: it is locked by a live run, or, when the run has
+// just made the lock file anew (`lock_file_made`), it is a file at all.
+// Empty when what stands at the name is what an ended run left.
+std::string reason_to_leave_exchange_file(const std::string& exchange_name, bool lock_file_made) {
+  const int fd = ::open(exchange_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat info;
+  const bool file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool locked = file && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  if (locked) return another_run_reason(exchange_name);
+  // A run ends by removing its exchange file before its lock file, and one
+  // that is killed leaves both: a file without a lock file had its lock
+  // file removed while it was used.
+  if (file && lock_file_made) return "found without its lock; another hexnote run may be using it (remove it if none is)";
+  return {};
+}
+
 }  // namespace
 
+void ExchangeLock::mark_exchange_file(const std::string& exchange_name) {
+  if (exchange_handle_ != -1) return;
+  const int fd = ::open(exchange_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  exchange_handle_ = fd;
+}
+
 ExchangeLock::~ExchangeLock() {
+  if (exchange_handle_ != -1) ::close(static_cast<int>(exchange_handle_));
   if (folder_handle_ != -1) ::close(static_cast<int>(folder_handle_));
   if (handle_ == -1) return;
   // Removed while still locked, so that no run can take over a name that
@@ -179,6 +216,8 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   // Twice at most: once more after removing what is no lock file of this
   // run's, or after the lock file was removed by the run that held it.
   for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat before;
+    const bool lock_file_was_there = ::lstat(lock_name_.c_str(), &before) == 0;
     Try opened = open_existing_or_new(lock_name_, exchange_name);
     if (opened.fd < 0) {
       if (!opened.status.ok()) return opened.status;
@@ -196,6 +235,14 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       ::unlink(lock_name_.c_str());
       ::close(taken.fd);
       return status;
+    }
+    if (folder_fd == -1) {
+      if (const std::string reason = reason_to_leave_exchange_file(exchange_name, !lock_file_was_there);
+          !reason.empty()) {
+        ::unlink(lock_name_.c_str());
+        ::close(taken.fd);
+        return Status::error(exchange_name, reason);
+      }
     }
     handle_ = taken.fd;
     folder_handle_ = folder_fd;

@@ -16,6 +16,9 @@ ExchangeLock::~ExchangeLock() {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+// The open lock file cannot be removed: it needs no mark beside it.
+void ExchangeLock::mark_exchange_file(const std::string&) {}
+
 Status ExchangeLock::acquire(const std::string& exchange_name) {
   lock_name_ = lock_name_of(exchange_name);
   const std::wstring path = native_path(lock_name_);

@@ -78,9 +78,10 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   std::string binary = options.binary.empty() ? env_or("HEXNOTE_BINARY", "hexnote") : options.binary;
   if (options.as_other_user && geteuid() == 0 && !on_windows()) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    // The build folder may lie where that user cannot reach.
+    // The build folder may lie where that user cannot reach. Copied once:
+    // a run started earlier may still be running the copy.
     const fs::path copy = root_ / "hexnote";
-    fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(binary, copy, fs::copy_options::skip_existing);
     binary = copy.string();
   }
   if (on_windows()) {
