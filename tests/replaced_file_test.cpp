@@ -419,5 +419,25 @@ TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) 
   }
 }
 
+// A run cut off between moving the replaced file aside and putting the new
+// content in its place leaves both, and the target's name holds neither:
+// each may be the only copy of a file.
+TEST_F(ReplacedFile, BothWorkingFilesOfACutOffReplacementAreKept) {
+  write(".jgethexdump.txt.part", "new content");
+  write(".jgethexdump.txt.old", "old content");
+  write("jgethexdump.txt", "the text pasted for them");
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(error_lines(outcome),
+            std::vector<std::string>{"hexnote: .jgethexdump.txt.old: left with the new content beside it by a run cut off "
+                                     "while it replaced a file; keep the one you want, remove the other, then run "
+                                     "hexnote again"});
+  EXPECT_TRUE(editor_calls().empty());
+  EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.old", ".jgethexdump.txt.part", "jgethexdump.txt"}));
+  EXPECT_EQ(read(".jgethexdump.txt.part"), "new content");
+  EXPECT_EQ(read(".jgethexdump.txt.old"), "old content");
+  EXPECT_EQ(read("jgethexdump.txt"), "the text pasted for them");
+}
+
 }  // namespace
 }  // namespace hexnote::testing

@@ -139,7 +139,9 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
           if (!put) paste(expected_dump("x.bin", "first run's"));
           if (drop_folder) {
             // The other user's own file, which that user's run may replace.
-            if (geteuid() == 0) ASSERT_EQ(::chown((work_ / "x.bin").c_str(), 65534, 65534), 0);
+            if (geteuid() == 0) {
+              ASSERT_EQ(::chown((work_ / "x.bin").c_str(), 65534, 65534), 0);
+            }
             fs::permissions(work_, kDrop);
           }
           hold_editor();
@@ -149,7 +151,9 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
           if (saved_by_rename) {
             write("saved.tmp", exchange_text);
             // The user's editor saves the user's own file.
-            if (drop_folder && geteuid() == 0) ASSERT_EQ(::chown((work_ / "saved.tmp").c_str(), 65534, 65534), 0);
+            if (drop_folder && geteuid() == 0) {
+              ASSERT_EQ(::chown((work_ / "saved.tmp").c_str(), 65534, 65534), 0);
+            }
             fs::rename(work_ / "saved.tmp", work_ / exchange);
           }
           if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));

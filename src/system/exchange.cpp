@@ -48,13 +48,19 @@ ExchangeFile::~ExchangeFile() {
 
 Status ExchangeFile::create(OutputFile& file) {
   if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  const ScratchNames scratch = scratch_names_of(name_);
+  // The old content of a replaced file and its complete new content: the
+  // target's name may hold neither, so nothing is cleared, the text that
+  // was pasted for them included.
+  if (is_leftover(scratch.partial) && is_leftover(scratch.backup)) {
+    return Status::error(scratch.backup, kCutOffReplacement);
+  }
   // Under the lock, whatever stands at the name was left by a run that has
   // ended; it is never written or read through.
   if (Status status = remove_entry(name_); !status.ok()) {
     if (owned_by_another_user(name_)) return Status::error(name_, kOtherUsersFile, status.cause());
     return status;
   }
-  const ScratchNames scratch = scratch_names_of(name_);
   remove_leftover(scratch.partial);
   remove_leftover(scratch.backup);
   bool name_taken = false;

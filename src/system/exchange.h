@@ -104,6 +104,13 @@ inline constexpr const char* kLockNameTaken =
 // may remove files.
 inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
 
+// Why a run refuses to start where both working names of a replacement
+// stand: a run was cut off between moving a replaced file aside and putting
+// its new content in place, and either may be the only copy of a file.
+inline constexpr const char* kCutOffReplacement =
+    "left with the new content beside it by a run cut off while it replaced a file; "
+    "keep the one you want, remove the other, then run hexnote again";
+
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
 

@@ -224,9 +224,12 @@ class FileReplacement {
 // Removes the file `name`; one that is already gone counts as removed.
 Status delete_file(const std::string& name);
 
-// Removes what a killed run of this user's left at `name`: a regular file
-// (on POSIX systems, one this user owns). Anything else stays; so does a
-// file that will not go.
+// Whether what stands at `name` may be what a killed run of this user's
+// left: a regular file (on POSIX systems, one this user owns).
+bool is_leftover(const std::string& name);
+
+// Removes what is_leftover() holds for at `name`. Anything else stays; so
+// does a file that will not go.
 void remove_leftover(const std::string& name);
 
 // Whether the existing files `a` and `b` are one file, whatever the spelling.

@@ -483,10 +483,13 @@ Status check_replaceable(const std::string& target) {
   return {};
 }
 
-void remove_leftover(const std::string& name) {
+bool is_leftover(const std::string& name) {
   struct stat info;
-  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
-  ::unlink(name.c_str());
+  return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+void remove_leftover(const std::string& name) {
+  if (is_leftover(name)) ::unlink(name.c_str());
 }
 
 Status replace_file(const std::string& from, const std::string& target, const std::string&) {

@@ -277,13 +277,14 @@ Status remove_entry(const std::string& name) {
   return delete_file(name);
 }
 
+bool is_leftover(const std::string& name) {
+  const DWORD attributes = GetFileAttributesW(native_path(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 void remove_leftover(const std::string& name) {
-  const std::wstring path = native_path(name);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    return;
-  }
+  if (!is_leftover(name)) return;
   // A program still running from it keeps it; a later run removes it.
   [[maybe_unused]] const Status removed = delete_file(name);
 }
