@@ -91,6 +91,7 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   constexpr const char* kControl = "the name holds a control character";
   constexpr const char* kDots = "the name is made only of blanks and dots";
   constexpr const char* kColon = "the name holds a colon";
+  constexpr const char* kNoFile = "the name ends in a folder separator: it names no file";
   constexpr const char* kDevice = "a device name";
   const auto kHolds = [](const char* what) {
     return "the name holds " + std::string(what) + ", which a Windows name cannot hold";
@@ -150,6 +151,9 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
       {" ", kDots, kDots},
       {" . ", kDots, kDots},
       {"sub/. .", kDots, kDots},
+      {"x.bin/", kNoFile, kNoFile},
+      {"sub/", kNoFile, kNoFile},
+      {"sub\\", "", kNoFile},
       {"a.txt.", "", kTrailing},
       {"a.txt ", "", kTrailing},
       {"sub./x", "", kTrailing},

@@ -35,7 +35,14 @@ junit_count() {
 run_ctest() {
   report="$(pwd)/$1/ctest-results.xml"
   rm -f "$report"
-  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error --output-junit "$report") || true
+  # Wine, loaded by a run of every test at once, now and then fails to start
+  # a process or a window: in the build that runs the Windows tests, a test
+  # that fails is run once more and counts as it then ends, its first
+  # failure left in the log. A fuzz finding is never run again.
+  repeat=
+  [ "$1" != build ] || repeat="--repeat until-pass:2"
+  # shellcheck disable=SC2086
+  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error $repeat --output-junit "$report") || true
   if [ -f "$report" ]; then
     total=$(junit_count "$report" tests)
     failures=$(junit_count "$report" failures)

@@ -116,6 +116,11 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
   if (rules == NameRules::kWindows) {
     if (const std::string_view refusal = refusal_of_windows_characters(name); !refusal.empty()) return refusal;
   }
+  // "x.bin/" would be taken for a folder that holds the file; on POSIX
+  // systems a backslash is a letter, which may end a name.
+  if (name.back() == '/' || (rules == NameRules::kWindows && name.back() == '\\')) {
+    return "the name ends in a folder separator: it names no file";
+  }
   // A name of blanks and dots alone is lost or changed on Windows and easily
   // mistaken for "." or ".." in a listing.
   const std::string_view last = last_part_of(name);
