@@ -38,6 +38,8 @@ std::string windows_spelling(const fs::path& path) {
   return text;
 }
 
+bool under_ci() { return env_or("CI", "") == "true"; }
+
 bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
 
 std::string utf16_launcher() {

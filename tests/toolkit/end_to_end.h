@@ -66,6 +66,10 @@ struct Started {
 
 bool on_windows();
 
+// Whether the tests run under CI=true, where a tool a test needs must be
+// there: its absence fails the test instead of skipping it.
+bool under_ci();
+
 // `path` as the Windows build under wine names it: on drive Z:, with "\\".
 std::string windows_spelling(const std::filesystem::path& path);
 
