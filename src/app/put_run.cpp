@@ -1,6 +1,7 @@
 #include "app/put_run.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "dump/dump_format.h"
@@ -78,14 +79,9 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     }
     // The receiving side may tell case apart, and knows no short aliases.
     const std::string carried = respelled(name, path, spelled_last_part);
-    if (const std::string_view refusal = refusal_of_carried_name(carried); !refusal.empty()) {
-      return Status::error(path, "refused: " + std::string(refusal));
-    }
-    if (const std::string_view refusal = refusal_before_lookup(carried, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: " + std::string(refusal));
-    }
-    if (const std::string_view refusal = refusal_of_own_name(carried, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: " + std::string(refusal));
+    for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
+                                           refusal_of_own_name(carried, kThisPlatform)}) {
+      if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
     }
     // A name that get mode here would refuse could come back nowhere.
     if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
