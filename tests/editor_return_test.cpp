@@ -24,8 +24,6 @@ using std::chrono::steady_clock;
 
 const char kPutPrompt[] = "hexnote: the editor returned at once: copy the text, then press Enter here";
 
-bool in_ci() { return std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true"; }
-
 // Whether the run has not ended yet.
 bool still_running(const Started& started) {
   int status = 0;
@@ -35,7 +33,10 @@ bool still_running(const Started& started) {
 class EditorReturn : public EndToEnd {};
 
 TEST_F(EditorReturn, PutAsksAtATerminalBeforeItRemovesTheFileOfAnEditorThatReturnedAtOnce) {
-  if (on_windows()) GTEST_SKIP() << "a terminal as standard input is a POSIX one";
+  // Under wine a terminal as standard input is no Windows console, and the
+  // run waits for an answer the test cannot give (tried: it hangs); the
+  // choice to ask is the shared put run's, shown here on POSIX.
+  if (on_windows()) GTEST_SKIP() << "wine gives a run on a terminal no Windows console";
   write("a.bin", "abc");
   Started started = start({"a.bin"}, {.terminal = true});
   wait_for_error_text("press Enter here");
@@ -126,7 +127,7 @@ class EditorWindow : public EndToEnd {
     if (!on_windows()) GTEST_SKIP() << "Windows only";
     EndToEnd::SetUp();
     if (!use_window_editor()) {
-      if (in_ci()) FAIL() << "the Windows build has no window_double/notepad.exe";
+      if (under_ci()) FAIL() << "the Windows build has no window_double/notepad.exe";
       GTEST_SKIP() << "the Windows build has no window_double/notepad.exe";
     }
     const char* shared = std::getenv("WINEPREFIX");

@@ -40,7 +40,7 @@ bool have(const char* tool) { return std::system(("command -v " + std::string(to
 bool have_access_list_tools() {
   for (const char* tool : {"setfacl", "getfacl", "setfattr", "getfattr"}) {
     if (!have(tool)) {
-      if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+      if (under_ci()) {
         ADD_FAILURE() << tool << " is missing (packages acl and attr)";
       }
       return false;
@@ -75,10 +75,7 @@ class ReplacedFile : public EndToEnd {
 
 TEST_F(ReplacedFile, KeepsItsAccessListAndAttributesAndANewFileGetsTheFoldersDefault) {
   if (on_windows()) GTEST_SKIP() << "POSIX access lists; Windows keeps security by ReplaceFileW";
-  if (!have_access_list_tools()) {
-    if (under_ci()) FAIL() << "setfacl, getfacl, setfattr or getfattr is missing";
-    GTEST_SKIP() << "setfacl, getfacl, setfattr or getfattr is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(have_access_list_tools(), "setfacl, getfacl, setfattr or getfattr is missing");
   const bool root = geteuid() == 0;
   const struct {
     const char* what;
@@ -142,10 +139,7 @@ TEST_F(ReplacedFile, KeepsItsAccessListAndAttributesAndANewFileGetsTheFoldersDef
 TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
   if (on_windows()) GTEST_SKIP() << "POSIX attributes";
   if (geteuid() != 0) GTEST_SKIP() << "setting file capabilities needs the superuser";
-  if (!have_access_list_tools()) {
-    if (under_ci()) FAIL() << "setfattr or getfattr is missing";
-    GTEST_SKIP() << "setfattr or getfattr is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(have_access_list_tools(), "setfattr or getfattr is missing");
   // File capabilities, which only a privileged process may set: kept by the
   // superuser, and a warning for anyone else.
   const std::string capability = "setfattr -n security.capability -v 0x0100000200040000000000000000000000000000 " + at("x.bin");
@@ -174,10 +168,7 @@ TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
 TEST_F(ReplacedFile, AnOwnerOrGroupThatCannotBeKeptIsAWarningAndWidensNothing) {
   if (on_windows()) GTEST_SKIP() << "POSIX owners";
   if (geteuid() != 0) GTEST_SKIP() << "a file of another owner and group needs the superuser";
-  if (!have_access_list_tools()) {
-    if (under_ci()) FAIL() << "setfacl or getfacl is missing";
-    GTEST_SKIP() << "setfacl or getfacl is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(have_access_list_tools(), "setfacl or getfacl is missing");
   // A user who may write a file of another owner or group, in a folder open
   // to all, cannot give the new file that owner or group: it becomes the
   // user's, and the user's group gets no more than everyone had.
@@ -221,10 +212,7 @@ TEST_F(ReplacedFile, AnOwnerOrGroupThatCannotBeKeptIsAWarningAndWidensNothing) {
 TEST_F(ReplacedFile, AHardLinkPassesOnNoPrivilege) {
   if (on_windows()) GTEST_SKIP() << "POSIX owners and attributes";
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away and setting capabilities need the superuser";
-  if (!have_access_list_tools()) {
-    if (under_ci()) FAIL() << "setfattr or getfattr is missing";
-    GTEST_SKIP() << "setfattr or getfattr is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(have_access_list_tools(), "setfattr or getfattr is missing");
   // Another user's privileged program, linked into the run's folder: the
   // pasted content gets neither its owner, its set-user-ID bit nor its
   // capabilities.
@@ -358,10 +346,7 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
 
 TEST_F(ReplacedFile, TheNewContentOfAFileInAPrivateSubfolderNeverLeavesIt) {
   if (on_windows()) GTEST_SKIP() << "POSIX folder permissions";
-  if (!have("strace")) {
-    if (under_ci()) FAIL() << "strace is missing";
-    GTEST_SKIP() << "strace is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(have("strace"), "strace is missing");
   // The subfolder keeps others away from a file they could read by its own
   // permissions: its new content has those permissions once complete, so it
   // must not wait for its rename in the shared folder, not even when the

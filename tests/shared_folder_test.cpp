@@ -515,10 +515,7 @@ TEST_F(SharedFolder, AReadOnlyFileStaysUnchangedAlsoForTheSuperuser) {
 
 TEST_F(SharedFolder, TheFolderIsSyncedAfterTheRename) {
   if (on_windows()) GTEST_SKIP() << "MoveFileEx and ReplaceFile write through on Windows";
-  if (system("command -v strace > /dev/null 2>&1") != 0) {
-    if (under_ci()) FAIL() << "strace is missing";
-    GTEST_SKIP() << "strace is missing";
-  }
+  HEXNOTE_NEEDS_TOOL(system("command -v strace > /dev/null 2>&1") == 0, "strace is missing");
   paste(expected_dump("x.bin", "durable"));
   const std::string trace = (root_ / "trace").string();
   // LeakSanitizer cannot work under strace.

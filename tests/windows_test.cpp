@@ -262,7 +262,7 @@ TEST_F(OnWindows, CodePage932NamesArePutAndRead) {
   japanese.windows_locale = "ja_JP.UTF-8";
   japanese.locale_folder = japanese_locale_folder();
   if (japanese.locale_folder.empty()) {
-    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+    if (under_ci()) {
       FAIL() << "localedef cannot make ja_JP.UTF-8: install the locales package";
     }
     GTEST_SKIP() << "localedef cannot make ja_JP.UTF-8";
@@ -390,7 +390,7 @@ TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
 
 TEST_F(OnWindows, PutRefusesANameUtf8CannotSpell) {
   if (!fs::exists(utf16_launcher())) {
-    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") {
+    if (under_ci()) {
       FAIL() << utf16_launcher() << " is missing";
     }
     GTEST_SKIP() << utf16_launcher() << " is missing";

@@ -70,6 +70,16 @@ bool on_windows();
 // there: its absence fails the test instead of skipping it.
 bool under_ci();
 
+// In a test body: skips the test when `present` is false, for `what`, a
+// tool it needs; under CI=true fails it instead.
+#define HEXNOTE_NEEDS_TOOL(present, what)                    \
+  do {                                                       \
+    if (!(present)) {                                        \
+      if (::hexnote::testing::under_ci()) FAIL() << (what);  \
+      GTEST_SKIP() << (what);                                \
+    }                                                        \
+  } while (false)
+
 // `path` as the Windows build under wine names it: on drive Z:, with "\\".
 std::string windows_spelling(const std::filesystem::path& path);
 
