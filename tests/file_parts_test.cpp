@@ -66,6 +66,10 @@ TEST(PartPlanning, RefusesSizesThatHoldNoDataLine) {
   EXPECT_EQ(plan_parts("x", 16 * 999, 262), (PartPlan{16, 999}));
   EXPECT_FALSE(plan_parts("x", 16 * 1000, 262));
   EXPECT_FALSE(plan_parts(std::string(5000, 'n'), 10, 10'000));
+  EXPECT_EQ(smallest_part_text_size("a.bin", 100), 261u);
+  EXPECT_EQ(smallest_part_text_size("x", 16 * 999), 261u);
+  EXPECT_EQ(smallest_part_text_size("x", 16 * 1000), 265u);
+  EXPECT_EQ(smallest_part_text_size(std::string(5000, 'n'), 10), smallest_part_text_size("n", 10) + 2 * 4999);
 }
 
 TEST(PartPlanning, SplitsTheFileWithoutGapOrOverlap) {

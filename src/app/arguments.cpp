@@ -2,6 +2,8 @@
 
 #include "app/printable.h"
 
+#include <cstdint>
+
 namespace hexnote {
 namespace {
 
@@ -31,6 +33,54 @@ std::string_view carried_name(std::string_view argument_text, NameRules rules) {
                             ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
   if (rules == NameRules::kWindows && drive_prefix) name.remove_prefix(2);
   return name;
+}
+
+bool is_parts_request(const std::vector<std::string>& words, PartsRequest& request) {
+  if (words.empty()) return false;
+  std::size_t next = 1;
+  if (words[0] == kPartSizeOption) {
+    if (words.size() < 2) {
+      request = {};
+      return true;
+    }
+    request.size = words[1];
+    next = 2;
+  } else if (words[0].starts_with(std::string(kPartSizeOption) + "=")) {
+    request.size = words[0].substr(kPartSizeOption.size() + 1);
+  } else {
+    return false;
+  }
+  request.file.clear();
+  request.file_words = 0;
+  for (std::size_t i = next; i < words.size(); ++i, ++request.file_words) {
+    request.file += (i > next ? " " : "") + words[i];
+  }
+  return true;
+}
+
+Status parse_part_size(std::string_view word, std::uint64_t& size) {
+  std::string_view digits = word;
+  std::uint64_t unit = 1;
+  if (digits.ends_with('K') || digits.ends_with('k')) unit = 1024;
+  if (digits.ends_with('M') || digits.ends_with('m')) unit = 1024 * 1024;
+  if (unit != 1) digits.remove_suffix(1);
+  size = 0;
+  bool valid = !digits.empty();
+  for (const char c : digits) {
+    if (c < '0' || c > '9' || size > (UINT64_MAX / unit - 9) / 10) {
+      valid = false;
+      break;
+    }
+    size = size * 10 + static_cast<unsigned>(c - '0');
+  }
+  size *= unit;
+  if (!valid || size == 0) {
+    return Status::error(std::string(kPartSizeOption),
+                         (word.empty() ? std::string("no size given") : printable(word) + " is not a size") +
+                             ": give the most bytes a part's text may have, with K after the number for KiB "
+                             "(1024 bytes) or M for MiB, as in --part-size 64K (try 'hexnote --help')");
+  }
+  return {};
 }
 
 std::vector<CommandWord> split_command_line(std::string_view line) {

@@ -2,6 +2,7 @@
 #ifndef HEXNOTE_APP_ARGUMENTS_H_
 #define HEXNOTE_APP_ARGUMENTS_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,25 @@ std::string_view bare_name(std::string_view argument_text);
 // only its last part: after its last "/" and, by Windows rules, after a
 // drive prefix such as "C:".
 std::string_view carried_name(std::string_view argument_text, NameRules rules);
+
+// The option that puts a file in parts: "--part-size SIZE FILE" or
+// "--part-size=SIZE FILE", FILE being the words after SIZE joined with
+// blanks.
+inline constexpr std::string_view kPartSizeOption = "--part-size";
+struct PartsRequest {
+  std::string size;  // the SIZE word, as typed
+  std::string file;  // empty when no word follows SIZE
+  int file_words = 0;
+};
+
+// Whether `words` (the arguments after the program's name) start with the
+// part-size option, which `request` then holds.
+bool is_parts_request(const std::vector<std::string>& words, PartsRequest& request);
+
+// The bytes a SIZE word gives: a decimal number, with K after it for KiB
+// (1024 bytes) or M for MiB (1024 * 1024), in either case. Fails, naming the
+// option, for anything else and for 0.
+Status parse_part_size(std::string_view word, std::uint64_t& size);
 
 // A word of a Windows command line: its text with the quotation marks and
 // their backslash escapes taken away, and whether a "*" or a "?" stood in it

@@ -19,6 +19,17 @@ Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& c
   return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
 }
 
+Status run_parts(const PartsRequest& request, Editor& editor, UserConsole& console) {
+  std::uint64_t size = 0;
+  if (Status status = parse_part_size(request.size, size); !status.ok()) return status;
+  if (request.file.empty()) {
+    return Status::error(std::string(kPartSizeOption), "no file to put in parts named after the size (try 'hexnote --help')");
+  }
+  return with_joined_arguments_hint(
+      put_parts_run(request.file, carried_name(request.file, kThisPlatform), size, editor, console),
+      request.file_words, request.file);
+}
+
 namespace {
 
 bool is_blank_at(std::string_view text, bool at_end) {
@@ -42,7 +53,7 @@ std::string message_line(const Status& status) {
 int end_run(const Status& status) {
   if (status.has_message()) write_message_line(message_line(status));
   wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message()) return 0;
+  if (!status.has_message() || status.is_note()) return 0;
   return status.is_warning() ? 2 : 1;
 }
 
@@ -71,6 +82,11 @@ int start_up(int argc, const char* const* argv, const Status& arguments_refused)
     StandardConsole console;
     if (!arguments_refused.ok()) return end_run(arguments_refused);
     const std::string text = argument_text(argc, argv);
+    // An option only where no file of the name stands, as for --help.
+    if (PartsRequest parts; is_parts_request({argv + 1, argv + argc}, parts) && !name_exists(text)) {
+      SystemEditor editor;
+      return end_run(run_parts(parts, editor, console));
+    }
     if (const Request request = help_or_version_request(text); request != Request::kRun) {
       return end_run(print_request(request, stdout));
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/arguments.h"
 #include "system/console.h"
 #include "system/editor.h"
 #include "system/status.h"
@@ -13,6 +14,9 @@ namespace hexnote {
 // Get mode when `argument_text` is empty; otherwise put mode on the file it
 // names, carrying the name that get mode can use.
 Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
+
+// Put mode in parts, as `request` asks for it.
+Status run_parts(const PartsRequest& request, Editor& editor, UserConsole& console);
 
 // "hexnote: <what>: <reason>" for a failure or a warning, with control
 // characters in <what> escaped, <what> cut after 200 characters, and in

@@ -97,6 +97,22 @@ std::optional<PartPlan> plan_parts(std::string_view whole_name, std::uint64_t fi
   }
 }
 
+std::uint64_t smallest_part_text_size(std::string_view whole_name, std::uint64_t file_size) {
+  // A larger text never needs more parts, so never a wider frame: the sizes
+  // that have a plan are those from the smallest one up.
+  std::uint64_t low = 0;  // has none
+  std::uint64_t high = 64;
+  while (!plan_parts(whole_name, file_size, high)) {
+    low = high;
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    (plan_parts(whole_name, file_size, middle) ? high : low) = middle;
+  }
+  return high;
+}
+
 std::uint64_t part_offset(const PartPlan& plan, std::uint64_t number) { return (number - 1) * plan.bytes_per_part; }
 
 std::uint64_t part_size(const PartPlan& plan, std::uint64_t number, std::uint64_t file_size) {

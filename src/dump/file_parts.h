@@ -37,6 +37,10 @@ struct PartPlan {
 // Empty when not even one data line fits beside the marker and fact lines.
 std::optional<PartPlan> plan_parts(std::string_view whole_name, std::uint64_t file_size, std::uint64_t text_size);
 
+// The smallest text size plan_parts() finds a plan for, for a file called
+// `whole_name` of `file_size` bytes.
+std::uint64_t smallest_part_text_size(std::string_view whole_name, std::uint64_t file_size);
+
 // The bytes of part `number` (from 1) by `plan` of a file of `file_size`
 // bytes, and where they start.
 std::uint64_t part_offset(const PartPlan& plan, std::uint64_t number);

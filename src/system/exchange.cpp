@@ -47,7 +47,12 @@ ExchangeFile::~ExchangeFile() {
 }
 
 Status ExchangeFile::create(OutputFile& file) {
-  if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  // Once taken, the lock is held until the run ends, through every file
+  // created at the name.
+  if (!locked_) {
+    if (Status status = lock_.acquire(name_); !status.ok()) return status;
+    locked_ = true;
+  }
   const ScratchNames scratch = scratch_names_of(name_);
   // The old content of a replaced file and its complete new content: the
   // target's name may hold neither, so nothing is cleared, the text that

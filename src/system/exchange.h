@@ -68,7 +68,8 @@ class ExchangeFile {
   // unreported, as the run already reports what ended it.
   ~ExchangeFile();
 
-  // Takes the lock, removes what an ended run left at the name (a file, a
+  // Takes the lock unless this file holds it already, removes what an ended
+  // run (or this one) left at the name (a file, a
   // link itself, a special file) and at its scratch names (a file of this
   // user's), and creates the file new in `file`. Fails
   // while another run holds the name, for a directory at the name, and when
@@ -83,6 +84,7 @@ class ExchangeFile {
  private:
   std::string name_;
   ExchangeLock lock_;
+  bool locked_ = false;
   bool created_ = false;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
