@@ -122,8 +122,8 @@ else
   [ "$in_deb" = "$layout" ] || fail "$deb holds
 $in_deb"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libstdc++6; do
-    echo "$depends" | grep -q "\\(^\\|, \\)$library (>= " || fail "the package's Depends lacks $library: $depends"
+  for library in libc6 libstdc++6 sensible-utils; do
+    echo "$depends" | grep -q "\\(^\\|, \\)$library\\( (>= \\|,\\|$\\)" || fail "the package's Depends lacks $library: $depends"
   done
   # The stand-in needs an editor to run, and a minimal system has none.
   recommends=$(dpkg-deb -f "$deb" Recommends)
