@@ -714,17 +714,32 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
 
 TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
   // Found, but no program Windows can start; on POSIX systems scripts whose
-  // interpreter is missing, of which the system says only "No such file or
-  // directory", of a file that is there.
+  // interpreter cannot run them, where the system's own reason ("No such
+  // file or directory" of a file that is there, "Permission denied" of a
+  // folder) blames the script.
+  if (!on_windows()) {
+    write("../bin/interp_plain", "#!/bin/sh\n");
+    fs::create_directory(bin_ / "interp_dir");
+    write("../bin/interp_script", "#!/nonexistent/inner\n");
+    write("../bin/interp_data", "data\n");
+    fs::permissions(bin_ / "interp_script", fs::perms::all);
+    fs::permissions(bin_ / "interp_data", fs::perms::all);
+  }
+  const std::string bin = bin_.string();
   const struct {
-    const char* content;
-    const char* why;  // what follows "could not be started: " on POSIX systems
+    std::string content;
+    std::string why;  // what follows "could not be started: " on POSIX systems
   } rows[] = {
-      {"#!/nonexistent/interpreter\n", "No such file or directory (its interpreter /nonexistent/interpreter is missing)"},
+      {"#!/nonexistent/interpreter\n", "its interpreter /nonexistent/interpreter is missing"},
       // Saved with Windows line ends, the line names "/bin/sh\r".
       {"#!/bin/sh\r\nexit 0\r\n",
-       "No such file or directory (its interpreter /bin/sh is named with a carriage return after it, as a line "
-       "saved with Windows line ends has it)"},
+       "its interpreter /bin/sh is named with a carriage return after it, as a line saved with Windows line ends has it"},
+      {"#!" + bin + "/interp_plain\n", "its interpreter " + bin + "/interp_plain is not executable"},
+      {"#!" + bin + "/interp_dir\n", "its interpreter " + bin + "/interp_dir is a folder, not a program"},
+      {"#!" + bin + "/interp_script\n",
+       "its interpreter " + bin + "/interp_script is a script, and its interpreter /nonexistent/inner is missing"},
+      {"#!" + bin + "/interp_data\n", "its interpreter " + bin + "/interp_data is not a program"},
+      {std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0'), "it is not a program for this system"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.content);
@@ -744,6 +759,17 @@ TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     if (on_windows()) break;
   }
+}
+
+TEST_F(SharedFolder, AnEditorScriptWithoutInterpreterLineRunsInTheShell) {
+  if (on_windows()) GTEST_SKIP() << "POSIX scripts";
+  // As a shell runs it: the system itself refuses a file without "#!".
+  write("../bin/notepad", "cp \"$1\" \"$HEXNOTE_EDITOR_STATE/seen\"\n");
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  write("x.bin", "mine");
+  const Outcome outcome = run({"x.bin"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(seen(), expected_dump("x.bin", "mine"));
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {

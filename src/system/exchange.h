@@ -10,7 +10,7 @@
 
 #include "system/files.h"
 #include "system/interrupt.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/status.h"
 
 namespace hexnote {
