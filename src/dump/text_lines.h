@@ -29,7 +29,7 @@ class TextLines {
   // One more than a Begin line with a name of kMaxNameLength needs in any
   // of the forms that text changed on its way gives it: a shortened Begin
   // line carries a name that is too long, as the whole line does.
-  static constexpr std::size_t kMaxKeptMarkerLine = kMaxNameLength + 11 + kMaxMarkerLineForms;
+  static constexpr std::size_t kMaxKeptMarkerLine = kMaxNameLength + kBeginLineFrame + 1 + kMaxMarkerLineForms;
 
   // Cuts `piece`, the next part of the text, calling on_line(std::string_view)
   // for each line it completes. Ignored once the text has ended.
