@@ -1,15 +1,11 @@
 #include "app/arguments.h"
 
 #include "app/printable.h"
+#include "base/ascii.h"
 
 #include <cstdint>
 
 namespace hexnote {
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::string argument_text(int argc, const char* const* argv) {
   std::string text;

@@ -11,7 +11,7 @@
 #include "dump/dump_format.h"
 #include "dump/file_parts.h"
 #include "system/exchange.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 #include "system/sha256.h"
 
