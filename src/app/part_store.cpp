@@ -8,7 +8,7 @@
 #include "dump/dump_facts.h"
 #include "system/exchange.h"
 #include "system/interrupt.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/platform.h"
 #include "system/sha256.h"
 
