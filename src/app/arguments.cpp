@@ -1,5 +1,6 @@
 #include "app/arguments.h"
 
+#include "app/options.h"
 #include "app/printable.h"
 
 namespace hexnote {
@@ -81,9 +82,23 @@ std::vector<CommandWord> split_command_line(std::string_view line) {
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments) {
   arguments.clear();
-  const bool help_word = words.size() == 1 && (words[0].text == "-?" || words[0].text == "/?");
   std::string typed;
   for (const CommandWord& word : words) typed += (typed.empty() ? "" : " ") + word.text;
+  // Options and their values are not joined into the name a pattern is part of.
+  std::size_t operands = 0;
+  bool help_word = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    bool takes_value = false;
+    if (words[i].text == "-?" || words[i].text == "/?") {
+      help_word = true;
+    } else if (words[i].is_pattern || !is_option_word(words[i].text, takes_value)) {
+      ++operands;
+    } else if (takes_value) {
+      ++i;
+    }
+  }
+  // Among options alone, "-?" and "/?" ask for help.
+  help_word = help_word && operands == 0;
   for (const CommandWord& word : words) {
     if (!word.is_pattern || help_word) {
       arguments.push_back(word.text);
@@ -99,7 +114,7 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
       return Status::error(word.text, "the wildcard matches " + std::to_string(matches.size()) +
                                           " files; name one of them");
     }
-    if (words.size() > 1) {
+    if (operands > 1) {
       return Status::error(typed, "the wildcard " + printable(word.text) + " matches " + printable(matches[0]) +
                                       ", which is not joined with other arguments into one name; "
                                       "put the whole name in quotation marks");

@@ -12,12 +12,8 @@
 
 namespace hexnote {
 
+// What the command line asks for: a run, the usage or the version.
 enum class Request { kRun, kHelp, kVersion };
-
-// kHelp when `argument_text` is exactly "--help", "-h", "-?" or the
-// platform's own help word, kVersion when it is "--version"; kRun for any
-// other text, and also when a file of that name exists: that is dumped.
-Request help_or_version_request(const std::string& argument_text);
 
 // The usage: the two modes, the exchange files, the exit statuses and where
 // the README and the manual page are.
