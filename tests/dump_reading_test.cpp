@@ -8,7 +8,7 @@
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
 #include "pieces.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "utf16_bytes.h"
 
 namespace hexnote {

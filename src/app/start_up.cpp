@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "app/usage.h"
 #include "system/platform.h"
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ascii.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
@@ -14,8 +15,6 @@ constexpr std::size_t kLookedAt = kDigitsPerLine + 1;
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // A character in the words of a message: "a blank", "the character ">"".
 std::string character_words(char c) {
@@ -131,7 +130,7 @@ void DamageCheck::record(std::uint64_t number, Words&& words) {
 void DamageCheck::begin_line(std::uint64_t number, std::string_view line) {
   // A name too long to be used is refused whatever its line looks like; the
   // line reader keeps only the start of such a line.
-  markers_checked_ = line.size() <= kMaxNameLength + 10;
+  markers_checked_ = line.size() <= kMaxNameLength + kBeginLineFrame;
   if (!markers_checked_) return;
   const std::size_t prefix = line.size() < kBeginPrefix.size() ? line.size() : kBeginPrefix.size();
   begin_tail_.assign(line.substr(prefix));

@@ -26,7 +26,7 @@ class TextLines {
   // One more than a name of kMaxNameLength needs, and the two CRs that may
   // end its line: a shortened Begin line carries a name that is too long,
   // as the whole line does.
-  static constexpr std::size_t kMaxKeptMarkerLine = kMaxNameLength + 13;
+  static constexpr std::size_t kMaxKeptMarkerLine = kMaxNameLength + kBeginLineFrame + 1 + 2;
 
   // Cuts `piece`, the next part of the text, calling on_line(std::string_view)
   // for each line it completes. Ignored once the text has ended.
