@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "system/exchange.h"
+#include "system/exchange_lock.h"
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
 #include "system/os_error.h"
 
 namespace hexnote {

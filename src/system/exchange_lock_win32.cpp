@@ -5,7 +5,9 @@
 // ever left.
 #include <windows.h>
 
-#include "system/exchange.h"
+#include "system/exchange_lock.h"
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
 #include "system/os_error.h"
 #include "system/files_win32.h"
 #include "system/wide_win32.h"
