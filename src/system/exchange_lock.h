@@ -21,8 +21,9 @@ class ExchangeLock {
   ~ExchangeLock();
 
   // Takes the lock for `exchange_name`. Fails with "another hexnote run is
-  // using <name> in this folder" while another run holds it, and when the
-  // lock cannot be made.
+  // using <name> in this folder" while another run holds it, with
+  // shared_run_reason() when the lock file names a run that may live, and
+  // when the lock cannot be made.
   Status acquire(const std::string& exchange_name);
 
   // Marks the exchange file the run has just created as in use, where the

@@ -26,6 +26,11 @@ inline constexpr const char* kCutOffReplacement =
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
 
+// The reason a run gives when the lock file of `exchange_name` names a run
+// on `host` that may still live, though the lock did not keep this run out
+// (the folder is reached by another path, or from another machine).
+std::string shared_run_reason(const std::string& exchange_name, const std::string& host);
+
 }  // namespace hexnote
 
 #endif  // HEXNOTE_SYSTEM_EXCHANGE_MESSAGES_H_

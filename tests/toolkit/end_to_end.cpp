@@ -139,7 +139,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     // A group of its own, so that a signal sent to the run in a test reaches
     // it alone, as a signal sent to hexnote's process would.
     setpgid(0, 0);
-    if (chdir(work_.c_str()) != 0) _exit(126);
+    if (chdir(options.folder.empty() ? work_.c_str() : options.folder.c_str()) != 0) _exit(126);
     const int in = terminal >= 0     ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
                    : options.input  ? input_pipe[0]
                                     : open("/dev/null", O_RDONLY);

@@ -55,6 +55,7 @@ struct RunOptions {
   // makes each "\uXXXX" in an argument that UTF-16 unit.
   bool through_utf16_launcher = false;
   std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
+  std::string folder = "";         // the folder the run starts in, in place of the run's folder
   // The command search path in place of the editor double's folder and the
   // test's own search path, where not empty.
   std::string search_path = "";
