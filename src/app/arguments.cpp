@@ -120,4 +120,14 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
   return {};
 }
 
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
+  if (status.ok() || status.what() != argument_text || status.cause() != ErrorKind::kNotFound) return status;
+  std::string hints;
+  if (argument_count >= 2) hints = std::to_string(argument_count) + " arguments joined into one name";
+  // A name like an option is most likely a mistyped one.
+  if (argument_text.starts_with('-')) hints += (hints.empty() ? "" : "; ") + std::string("try 'hexnote --help'");
+  if (hints.empty()) return status;
+  return Status::error(status.what(), status.reason() + " (" + hints + ")");
+}
+
 }  // namespace hexnote

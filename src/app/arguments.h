@@ -54,6 +54,11 @@ using MatchesOf = std::function<std::vector<std::string>(const std::string& patt
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments);
 
+// `status`, with the reason of a failure to find the argument text as a
+// name telling that several arguments were joined, and for a name that
+// starts with "-" pointing to the help; any other status as it is.
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
+
 }  // namespace hexnote
 
 #endif  // HEXNOTE_APP_ARGUMENTS_H_
