@@ -1,5 +1,6 @@
 #include "app/arguments.h"
 
+#include "app/options.h"
 #include "app/printable.h"
 #include "base/ascii.h"
 
@@ -29,54 +30,6 @@ std::string_view carried_name(std::string_view argument_text, NameRules rules) {
                             ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
   if (rules == NameRules::kWindows && drive_prefix) name.remove_prefix(2);
   return name;
-}
-
-bool is_parts_request(const std::vector<std::string>& words, PartsRequest& request) {
-  if (words.empty()) return false;
-  std::size_t next = 1;
-  if (words[0] == kPartSizeOption) {
-    if (words.size() < 2) {
-      request = {};
-      return true;
-    }
-    request.size = words[1];
-    next = 2;
-  } else if (words[0].starts_with(std::string(kPartSizeOption) + "=")) {
-    request.size = words[0].substr(kPartSizeOption.size() + 1);
-  } else {
-    return false;
-  }
-  request.file.clear();
-  request.file_words = 0;
-  for (std::size_t i = next; i < words.size(); ++i, ++request.file_words) {
-    request.file += (i > next ? " " : "") + words[i];
-  }
-  return true;
-}
-
-Status parse_part_size(std::string_view word, std::uint64_t& size) {
-  std::string_view digits = word;
-  std::uint64_t unit = 1;
-  if (digits.ends_with('K') || digits.ends_with('k')) unit = 1024;
-  if (digits.ends_with('M') || digits.ends_with('m')) unit = 1024 * 1024;
-  if (unit != 1) digits.remove_suffix(1);
-  size = 0;
-  bool valid = !digits.empty();
-  for (const char c : digits) {
-    if (c < '0' || c > '9' || size > (UINT64_MAX / unit - 9) / 10) {
-      valid = false;
-      break;
-    }
-    size = size * 10 + static_cast<unsigned>(c - '0');
-  }
-  size *= unit;
-  if (!valid || size == 0) {
-    return Status::error(std::string(kPartSizeOption),
-                         (word.empty() ? std::string("no size given") : printable(word) + " is not a size") +
-                             ": give the most bytes a part's text may have, with K after the number for KiB "
-                             "(1024 bytes) or M for MiB, as in --part-size 64K (try 'hexnote --help')");
-  }
-  return {};
 }
 
 std::vector<CommandWord> split_command_line(std::string_view line) {
@@ -127,9 +80,23 @@ std::vector<CommandWord> split_command_line(std::string_view line) {
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments) {
   arguments.clear();
-  const bool help_word = words.size() == 1 && (words[0].text == "-?" || words[0].text == "/?");
   std::string typed;
   for (const CommandWord& word : words) typed += (typed.empty() ? "" : " ") + word.text;
+  // Options and their values are not joined into the name a pattern is part of.
+  std::size_t operands = 0;
+  bool help_word = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    bool takes_value = false;
+    if (words[i].text == "-?" || words[i].text == "/?") {
+      help_word = true;
+    } else if (words[i].is_pattern || !is_option_word(words[i].text, takes_value)) {
+      ++operands;
+    } else if (takes_value) {
+      ++i;
+    }
+  }
+  // Among options alone, "-?" and "/?" ask for help.
+  help_word = help_word && operands == 0;
   for (const CommandWord& word : words) {
     if (!word.is_pattern || help_word) {
       arguments.push_back(word.text);
@@ -145,7 +112,7 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
       return Status::error(word.text, "the wildcard matches " + std::to_string(matches.size()) +
                                           " files; name one of them");
     }
-    if (words.size() > 1) {
+    if (operands > 1) {
       return Status::error(typed, "the wildcard " + printable(word.text) + " matches " + printable(matches[0]) +
                                       ", which is not joined with other arguments into one name; "
                                       "put the whole name in quotation marks");
@@ -153,6 +120,16 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
     arguments.push_back(matches[0]);
   }
   return {};
+}
+
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
+  if (status.ok() || status.what() != argument_text || status.cause() != ErrorKind::kNotFound) return status;
+  std::string hints;
+  if (argument_count >= 2) hints = std::to_string(argument_count) + " arguments joined into one name";
+  // A name like an option is most likely a mistyped one.
+  if (argument_text.starts_with('-')) hints += (hints.empty() ? "" : "; ") + std::string("try 'hexnote --help'");
+  if (hints.empty()) return status;
+  return Status::error(status.what(), status.reason() + " (" + hints + ")");
 }
 
 }  // namespace hexnote

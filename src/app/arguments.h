@@ -2,7 +2,6 @@
 #ifndef HEXNOTE_APP_ARGUMENTS_H_
 #define HEXNOTE_APP_ARGUMENTS_H_
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,25 +26,6 @@ std::string_view bare_name(std::string_view argument_text);
 // drive prefix such as "C:".
 std::string_view carried_name(std::string_view argument_text, NameRules rules);
 
-// The option that puts a file in parts: "--part-size SIZE FILE" or
-// "--part-size=SIZE FILE", FILE being the words after SIZE joined with
-// blanks.
-inline constexpr std::string_view kPartSizeOption = "--part-size";
-struct PartsRequest {
-  std::string size;  // the SIZE word, as typed
-  std::string file;  // empty when no word follows SIZE
-  int file_words = 0;
-};
-
-// Whether `words` (the arguments after the program's name) start with the
-// part-size option, which `request` then holds.
-bool is_parts_request(const std::vector<std::string>& words, PartsRequest& request);
-
-// The bytes a SIZE word gives: a decimal number, with K after it for KiB
-// (1024 bytes) or M for MiB (1024 * 1024), in either case. Fails, naming the
-// option, for anything else and for 0.
-Status parse_part_size(std::string_view word, std::uint64_t& size);
-
 // A word of a Windows command line: its text with the quotation marks and
 // their backslash escapes taken away, and whether a "*" or a "?" stood in it
 // outside quotation marks, which makes it a wildcard pattern.
@@ -69,10 +49,15 @@ using MatchesOf = std::function<std::vector<std::string>(const std::string& patt
 // Sets `arguments` to `words` with each pattern replaced by the one file
 // `matches_of` gives for it. Fails, naming the pattern, when it matches no
 // file or several (they are never joined into one name), and when a match
-// would be joined with other words. A lone "-?" or "/?" is the help word,
-// never a pattern.
+// would be joined with other words (options and their values aside). A
+// "-?" or "/?" alone or among options only is the help word, never a pattern.
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments);
+
+// `status`, with the reason of a failure to find the argument text as a
+// name telling that several arguments were joined, and for a name that
+// starts with "-" pointing to the help; any other status as it is.
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
 
 }  // namespace hexnote
 

@@ -6,7 +6,7 @@
 
 #include "app/printable.h"
 #include "dump/dump_facts.h"
-#include "system/exchange.h"
+#include "system/exchange_names.h"
 #include "system/interrupt.h"
 #include "base/name_rules.h"
 #include "system/platform.h"

@@ -7,27 +7,31 @@
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
+#include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
 #include "base/name_rules.h"
 #include "app/usage.h"
+#include "system/platform.h"
 
 namespace hexnote {
 
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
-  if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
-}
-
-Status run_parts(const PartsRequest& request, Editor& editor, UserConsole& console) {
-  std::uint64_t size = 0;
-  if (Status status = parse_part_size(request.size, size); !status.ok()) return status;
-  if (request.file.empty()) {
-    return Status::error(std::string(kPartSizeOption), "no file to put in parts named after the size (try 'hexnote --help')");
+Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.follow) return Status::error("--follow", "is not built into this version yet");
+  switch (options.channel) {
+    case Channel::kEditor:
+      break;
+    case Channel::kClipboard:
+      return Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet");
+    case Channel::kStream:
+      return Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet");
   }
-  return with_joined_arguments_hint(
-      put_parts_run(request.file, carried_name(request.file, kThisPlatform), size, editor, console),
-      request.file_words, request.file);
+  if (!options.file) return get_run(editor, console);
+  const std::string& file = *options.file;
+  const std::string_view name = carried_name(file, kThisPlatform);
+  return with_joined_arguments_hint(options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
+                                                      : put_run(file, name, editor, console),
+                                    options.file_words, file);
 }
 
 namespace {
@@ -81,17 +85,13 @@ int start_up(int argc, const char* const* argv, const Status& arguments_refused)
     // input.
     StandardConsole console;
     if (!arguments_refused.ok()) return end_run(arguments_refused);
-    const std::string text = argument_text(argc, argv);
-    // An option only where no file of the name stands, as for --help.
-    if (PartsRequest parts; is_parts_request({argv + 1, argv + argc}, parts) && !name_exists(text)) {
-      SystemEditor editor;
-      return end_run(run_parts(parts, editor, console));
+    Options options;
+    if (Status status = read_options({argv + 1, argv + argc}, name_exists, options); !status.ok()) {
+      return end_run(status);
     }
-    if (const Request request = help_or_version_request(text); request != Request::kRun) {
-      return end_run(print_request(request, stdout));
-    }
+    if (options.request != Request::kRun) return end_run(print_request(options.request, stdout));
     SystemEditor editor;
-    return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+    return end_run(run_mode(options, editor, console));
   } catch (const std::bad_alloc&) {
     return end_run_out_of_memory();
   }
