@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "app/printable.h"
-#include "system/platform.h"
+#include "system/usage_words.h"
 
 namespace hexnote {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/printable.h"
 #include "base/name_rules.h"
 #include "app/usage.h"
-#include "system/platform.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 
