@@ -9,7 +9,7 @@
 #include "system/exchange_names.h"
 #include "system/interrupt.h"
 #include "base/name_rules.h"
-#include "system/platform.h"
+#include "system/names_on_disk.h"
 #include "system/sha256.h"
 
 namespace hexnote {
