@@ -8,7 +8,8 @@ rem names, on any ("*") or on the call it numbers ("#2"), until the test
 rem removes it. Each call's copy is also kept as "seen.N".
 if "%~1"==":late" goto late
 >>"%HEXNOTE_EDITOR_STATE%\calls" echo %*
-for /f %%n in ('find /c /v "" ^< "%HEXNOTE_EDITOR_STATE%\calls"') do set call=%%n
+set call=0
+for /f "usebackq delims=" %%l in ("%HEXNOTE_EDITOR_STATE%\calls") do set /a call+=1 >nul
 if exist %1 copy /b %1 "%HEXNOTE_EDITOR_STATE%\seen" >nul
 if exist %1 copy /b %1 "%HEXNOTE_EDITOR_STATE%\seen.%call%" >nul
 if exist "%HEXNOTE_EDITOR_STATE%\paste" copy /b "%HEXNOTE_EDITOR_STATE%\paste" %1 >nul
