@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
@@ -14,9 +16,9 @@
 
 namespace hexnote {
 
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
+std::vector<Status> run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
   if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
+  return {put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console)};
 }
 
 namespace {
@@ -39,12 +41,18 @@ std::string message_line(const Status& status) {
   return "hexnote: " + what + ": " + status.reason();
 }
 
-int end_run(const Status& status) {
-  if (status.has_message()) write_message_line(message_line(status));
-  wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message()) return 0;
-  return status.is_warning() ? 2 : 1;
+int end_run(const std::vector<Status>& outcomes) {
+  int exit_status = 0;
+  for (const Status& outcome : outcomes) {
+    if (!outcome.has_message()) continue;
+    write_message_line(message_line(outcome));
+    exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
+  }
+  wait_for_enter_before_closing(exit_status != 0);
+  return exit_status;
 }
+
+int end_run(const Status& status) { return end_run(std::vector<Status>{status}); }
 
 namespace {
 
@@ -75,7 +83,9 @@ int start_up(int argc, const char* const* argv, const Status& arguments_refused)
       return end_run(print_request(request, stdout));
     }
     SystemEditor editor;
-    return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+    std::vector<Status> outcomes = run_mode(text, editor, console);
+    for (Status& outcome : outcomes) outcome = with_joined_arguments_hint(std::move(outcome), argc - 1, text);
+    return end_run(outcomes);
   } catch (const std::bad_alloc&) {
     return end_run_out_of_memory();
   }

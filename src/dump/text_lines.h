@@ -58,6 +58,10 @@ class TextLines {
   // How much of an unfinished line is held: at most kMaxKeptMarkerLine.
   std::size_t held() const { return pending_.size(); }
 
+  // Keeps `size` characters (at most kMaxKeptMarkerLine) of every line from
+  // now on, for a reader that looks further into a line.
+  void keep_lines_of(std::size_t size) { kept_prefix_ = size; }
+
  private:
   void keep(std::string_view part);
   std::string_view pending_line(std::size_t max_crs) const;
@@ -65,6 +69,7 @@ class TextLines {
   std::string pending_;  // the kept part of a line begun in an earlier piece
   bool cut_ = false;     // pending_ is only the start of its line
   bool ended_ = false;
+  std::size_t kept_prefix_ = kKeptPrefix;
 };
 
 // Drops up to `max_crs` CRs from the end of `line`.
@@ -82,10 +87,11 @@ inline void TextLines::keep(std::string_view part) {
     pending_.append(part.data(), count);
     part.remove_prefix(count);
   };
-  // The prefix every line keeps shows whether it is a marker line, kept
-  // longer: the End line is compared with the Begin line.
-  take(kKeptPrefix);
-  if (is_begin_line(pending_) || is_end_line(pending_)) take(kMaxKeptMarkerLine);
+  // The prefix every line keeps shows whether it is a marker line or a
+  // fact line, kept longer: the End line is compared with the Begin line,
+  // and a fact is read whole.
+  take(kept_prefix_);
+  if (pending_.starts_with("--")) take(kMaxKeptMarkerLine);
   if (!part.empty()) cut_ = true;
 }
 
