@@ -186,8 +186,13 @@ TEST(DumpReader, RepairsUndoTheDamageTheyAreFor) {
          text.erase(text.find("--End") - 2, 2);
          return text;
        }()},
-      {"a quoted text", kQuotingDropped, changed([](std::string line) { return "> " + line; })},
-      {"quoted twice", kQuotingDropped, changed([](std::string line) { return ">> " + line; })},
+      // Quoting that the Begin line shows is taken off as the text is read.
+      {"quoting on the data lines only", kQuotingDropped, changed([](std::string line) {
+         return line.starts_with("--") ? line : "> " + line;
+       })},
+      {"quoting other than the Begin line's", kQuotingDropped, changed([](std::string line) {
+         return (line.starts_with("--B") ? "> " : ">> ") + line;
+       })},
       {"the ^M of a screen copy", kShownCrDropped, changed([](std::string line) { return line + "^M"; })},
       {"all of them", kBlanksDropped | kJoinedLinesSplit | kQuotingDropped | kShownCrDropped, [&] {
          std::string text = changed([](std::string line) { return "> " + line + " ^M"; });

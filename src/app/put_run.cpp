@@ -7,8 +7,11 @@
 
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
-#include "system/exchange.h"
-#include "system/name_rules.h"
+#include "system/exchange_commands.h"
+#include "system/exchange_file.h"
+#include "system/exchange_file_start.h"
+#include "system/exchange_names.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 #include "system/sha256.h"
 

@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "system/console.h"
 #include "system/editor.h"
 #include "system/status.h"
 
 namespace hexnote {
 
-// Get mode when `argument_text` is empty; otherwise put mode on the file it
-// names, carrying the name that get mode can use. One outcome for each
-// file the run rebuilt or tried to, or the one of the run.
-std::vector<Status> run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
+// The run `options` ask for: get mode without a file, else put mode on it,
+// carrying the name that get mode can use; through the channel they name.
+// One outcome for each file the run rebuilt or tried to, or the one of the
+// run.
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console);
 
 // "hexnote: <what>: <reason>" for a failure or a warning, with control
 // characters in <what> escaped, <what> cut after 200 characters, and in

@@ -5,6 +5,7 @@
 
 #include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
+#include "dump/marker_line_forms.h"
 
 namespace hexnote {
 namespace {
@@ -80,10 +81,11 @@ bool DumpReader::next_dump() {
   damage_ = DamageCheck();
   facts_ = DumpFacts();
   facts_in_data_ = DumpFacts();
+  quoting_.clear();
   dump_ended_ = false;
   if (has_next_begin_) {
     has_next_begin_ = false;
-    begin_dump(next_begin_, next_begin_number_,
+    begin_dump(next_begin_, next_quoting_, next_begin_number_,
                next_begin_number_ == invalid_line_ ? invalid_problem_ : std::string_view());
     return true;
   }
@@ -121,16 +123,14 @@ void DumpReader::take_rest() {
 void DumpReader::take_text(std::string_view& piece) {
   const auto take = [this](std::string_view line) { take_line(line); };
   while (!piece.empty() && !dump_ended()) {
-    if (phase_ == Phase::kInData && lines_.held() == 0) {
+    if (phase_ == Phase::kInData && lines_.at_line_start()) {
       piece.remove_prefix(take_full_lines(piece));
       if (piece.empty()) return;
     }
     // Byte 26 is looked for in one line at a time, so that the full data
     // lines after it, which hold none, are not searched: 0.20 instructions
-    // a rebuilt byte less. A line without LF is the rest of the piece.
-    const void* lf = std::memchr(piece.data(), '\n', piece.size());
-    const std::size_t length =
-        lf == nullptr ? piece.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) + 1;
+    // a rebuilt byte less. A line without its end is the rest of the piece.
+    const std::size_t length = TextLines::length_with_line_end(piece);
     std::string_view line = piece.substr(0, length);
     const bool text_ends = TextLines::cut_at_text_end(line);
     std::size_t taken = 0;
@@ -165,7 +165,7 @@ void DumpReader::take_line(std::string_view line) {
   ++line_number_;
   if (dump_ended_) {
     // A line handed over with the one that ended the dump.
-    if (!has_next_begin_ && is_begin_line(line)) end_dump(&line);
+    if (!has_next_begin_) end_dump(line);
     return;
   }
   // Text not valid in the encoding damages a line of the dump whatever else
@@ -175,39 +175,47 @@ void DumpReader::take_line(std::string_view line) {
   if (only_begin_line_ != 0 && phase_ == Phase::kSeekingBegin) {
     if (line_number_ < only_begin_line_) return;
     if (line_number_ > only_begin_line_) {
-      end_dump(nullptr);
+      end_dump({});
       return;
     }
   }
   if (repairs_ != kNoRepair) line = repaired(line);
-  take_dump_line(line, invalid);
+  const std::string_view raw = line;
+  if (!quoting_.empty()) line = without_quoting(line, quoting_);
+  std::string_view quoting;
+  const bool marker = read_marker_line(line, marker_, quoting);
+  if (phase_ == Phase::kSeekingBegin) {
+    if (marker && is_begin_line(marker_)) begin_dump(marker_, quoting, line_number_, invalid);
+    return;
+  }
+  take_dump_line(line, marker ? std::string_view(marker_) : std::string_view(), raw, invalid);
 }
 
-void DumpReader::take_dump_line(std::string_view line, std::string_view invalid) {
+void DumpReader::take_dump_line(std::string_view line, std::string_view marker, std::string_view raw,
+                                std::string_view invalid) {
   switch (phase_) {
     case Phase::kSeekingBegin:
-      if (is_begin_line(line)) begin_dump(line, line_number_, invalid);
       return;
     case Phase::kInData:
-      if (is_end_line(line)) {
+      if (is_end_line(marker)) {
         phase_ = Phase::kComplete;
         if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
-        damage_.end_line(line_number_, line);
-      } else if (is_begin_line(line)) {
+        damage_.end_line(line_number_, marker);
+      } else if (is_begin_line(marker)) {
         // A data line never starts like this: the dump was cut off and
         // another one pasted after it.
         phase_ = Phase::kCutOff;
-        end_dump(&line);
+        end_dump(raw);
       } else {
         take_data_line(line, invalid);
       }
       return;
     case Phase::kComplete:
-      if (is_fact_line(line)) {
-        facts_.take_line(line);
+      if (is_fact_line(marker)) {
+        facts_.take_line(marker);
         return;
       }
-      end_dump(is_begin_line(line) ? &line : nullptr);
+      end_dump(raw);
       return;
     case Phase::kCutOff:
       return;
@@ -229,29 +237,42 @@ void DumpReader::take_data_line(std::string_view line, std::string_view invalid)
         digits.remove_prefix(kDigitsPerLine);
       }
       if (!digits.empty()) out_ += decode_data_line(digits, out_);
-      if (end_line != std::string_view::npos) take_dump_line(line.substr(end_line), {});
+      if (end_line != std::string_view::npos) take_dump_line({}, line.substr(end_line), {}, {});
       return;
     }
   }
   out_ += decode_data_line(line, out_);
   // Fact lines among the data show a dump whose End line was lost.
-  if (is_fact_line(line)) facts_in_data_.take_line(line);
+  if (!line.empty() && !is_hex_digit(line.front())) {
+    std::string meant;
+    std::string_view quoting;
+    if (read_marker_line(line, meant, quoting) && is_fact_line(meant)) facts_in_data_.take_line(meant);
+  }
   if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
   damage_.data_line(line_number_, line);
 }
 
-void DumpReader::begin_dump(std::string_view line, std::uint64_t number, std::string_view invalid) {
-  name_ = name_from_begin_line(line);
+void DumpReader::begin_dump(std::string_view marker, std::string_view quoting, std::uint64_t number,
+                            std::string_view invalid) {
+  name_ = name_from_begin_line(marker);
   phase_ = Phase::kInData;
   begin_line_ = number;
+  // The quoting of the Begin line is taken off every line after it.
+  quoting_ = quoting;
+  if (!quoting_.empty()) {
+    lines_.keep_quoting_too(quoting_.size());
+    damage_.quoted(quoting_);
+  }
   if (!invalid.empty()) damage_.invalid_text(number, invalid);
-  damage_.begin_line(number, line);
+  damage_.begin_line(number, marker);
 }
 
-void DumpReader::end_dump(const std::string_view* begin_line) {
+void DumpReader::end_dump(std::string_view raw) {
   dump_ended_ = true;
-  if (begin_line != nullptr) {
-    next_begin_.assign(*begin_line);
+  // The next dump's Begin line, read with its own quoting.
+  std::string_view quoting;
+  if (read_marker_line(raw, next_begin_, quoting) && is_begin_line(next_begin_)) {
+    next_quoting_ = quoting;
     next_begin_number_ = line_number_;
     has_next_begin_ = true;
   }

@@ -34,7 +34,9 @@ enum Repair : unsigned {
 // data line; the fact lines after the End line are its facts. The dump
 // ends where its facts end, where another Begin line comes before its End
 // line, or where the text ends; then the reader stops until next_dump().
-// Never fails: what it met is its phase, and the damage check says which
+// The Begin, End and fact lines are read in the forms that text changed on
+// its way gives them (see read_marker_line); a quoted Begin line's quoting
+// is taken off every line of its dump after it. Never fails: what it met is its phase, and the damage check says which
 // lines of the dump did not look as a writer makes them.
 class DumpReader {
  public:
@@ -125,11 +127,16 @@ class DumpReader {
   void take_rest();
   void take_text(std::string_view& piece);
   void take_line(std::string_view line);
-  void take_dump_line(std::string_view line, std::string_view invalid);
+  // Takes a line of the dump, without its quoting; `marker` is the line as
+  // its writer meant it when it is a marker line, else empty; `raw` is the
+  // line with its quoting.
+  void take_dump_line(std::string_view line, std::string_view marker, std::string_view raw, std::string_view invalid);
   void take_data_line(std::string_view line, std::string_view invalid);
-  void begin_dump(std::string_view line, std::uint64_t number, std::string_view invalid);
-  // Ends the dump; a Begin line that ended it is kept for the next one.
-  void end_dump(const std::string_view* begin_line);
+  // Starts a dump at the Begin line `marker` quoted with `quoting`.
+  void begin_dump(std::string_view marker, std::string_view quoting, std::uint64_t number, std::string_view invalid);
+  // Ends the dump; a Begin line (`raw`, as it stands in the text) that
+  // ended it is kept for the next one.
+  void end_dump(std::string_view raw);
   // `line` as the repairs read it.
   std::string_view repaired(std::string_view line) const;
   // Decodes the clean data lines of 32 digits at the start of `piece`, the
@@ -145,9 +152,13 @@ class DumpReader {
   DumpFacts facts_;
   DumpFacts facts_in_data_;
   bool dump_ended_ = false;
-  // The Begin line that ended the dump before, for the next one.
+  // The quoting of the Begin line, taken off the lines of its dump.
+  std::string quoting_;
+  // The Begin line that ended the dump before, for the next one, as meant,
+  // and its quoting.
   bool has_next_begin_ = false;
   std::string next_begin_;
+  std::string next_quoting_;
   std::uint64_t next_begin_number_ = 0;
 
   unsigned repairs_ = kNoRepair;
@@ -168,6 +179,8 @@ class DumpReader {
   std::string_view invalid_problem_;
   std::uint64_t first_invalid_line_ = 0;
   std::string_view first_invalid_problem_;
+  // The last line read as a marker line, as its writer meant it.
+  std::string marker_;
 };
 
 }  // namespace hexnote

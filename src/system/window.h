@@ -18,12 +18,6 @@ enum class EditorReturn {
   kAtOnce,        // it returned within about a second and left no window
 };
 
-// Whether the window title `title` (UTF-8) shows the file `file_name`: the
-// name, with or without its extension, stands in it as a word of its own,
-// in any case, anywhere ("*jgethexdump - Notepad", "C:\w\jgethexdump.txt -
-// Editor"), and not inside a longer name ("xjgethexdump.txt.bak").
-bool title_shows_file(std::string_view title, std::string_view file_name);
-
 // How many visible top-level windows, other than the program's own console,
 // have a title that shows `file_name` now. Always 0 where windows cannot be
 // looked at (POSIX systems).

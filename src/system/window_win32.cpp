@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/title_match.h"
 #include "system/wide_win32.h"
 #include "system/window.h"
 

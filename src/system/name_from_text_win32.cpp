@@ -2,8 +2,8 @@
 // ANSI code page.
 #include <windows.h>
 
-#include "system/code_page.h"
-#include "system/unicode.h"
+#include "system/name_from_text.h"
+#include "base/unicode.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
