@@ -1,5 +1,6 @@
 #include "dump/damage_check.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/ascii.h"
@@ -174,11 +175,30 @@ void DamageCheck::invalid_text(std::uint64_t number, std::string_view problem) {
   record(number, [&] { return std::string(problem); });
 }
 
+void DamageCheck::quoted(std::string_view quoting) { quoting_.assign(quoting); }
+
 std::string DamageCheck::summary() const {
-  if (first_line_ == 0) return {};
-  std::string text = "line " + std::to_string(first_line_) + ": " + first_problem_;
-  if (more_lines_ > 0) text += "; " + lines_words(more_lines_);
+  std::string text;
+  if (first_line_ != 0) {
+    text = "line " + std::to_string(first_line_) + ": " + first_problem_;
+    if (more_lines_ > 0) text += "; " + lines_words(more_lines_);
+  }
+  if (!quoting_.empty()) text += (text.empty() ? "" : "; ") + quoting_words(quoting_);
   return text;
+}
+
+std::string quoting_words(std::string_view quoting) {
+  if (quoting.find('>') != std::string_view::npos) {
+    return "quoted with \"" + std::string(quoting) + "\" before every line";
+  }
+  const auto tabs = static_cast<std::size_t>(std::count(quoting.begin(), quoting.end(), '\t'));
+  const std::size_t blanks = quoting.size() - tabs;
+  const auto count = [](std::size_t n, const char* one, const char* more) {
+    return n == 1 ? std::string("1 ") + one : std::to_string(n) + " " + more;
+  };
+  if (tabs == 0) return "indented by " + count(blanks, "blank", "blanks");
+  if (blanks == 0) return "indented by " + count(tabs, "tab", "tabs");
+  return "indented by " + count(blanks, "blank", "blanks") + " and " + count(tabs, "tab", "tabs");
 }
 
 }  // namespace hexnote
