@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
@@ -16,22 +18,22 @@
 
 namespace hexnote {
 
-Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
-  if (options.follow) return Status::error("--follow", "is not built into this version yet");
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
   switch (options.channel) {
     case Channel::kEditor:
       break;
     case Channel::kClipboard:
-      return Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet");
+      return {Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet")};
     case Channel::kStream:
-      return Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet");
+      return {Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet")};
   }
   if (!options.file) return get_run(editor, console);
   const std::string& file = *options.file;
   const std::string_view name = carried_name(file, kThisPlatform);
-  return with_joined_arguments_hint(options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
-                                                      : put_run(file, name, editor, console),
-                                    options.file_words, file);
+  return {with_joined_arguments_hint(options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
+                                                       : put_run(file, name, editor, console),
+                                     options.file_words, file)};
 }
 
 namespace {
@@ -54,12 +56,22 @@ std::string message_line(const Status& status) {
   return "hexnote: " + what + ": " + status.reason();
 }
 
-int end_run(const Status& status) {
-  if (status.has_message()) write_message_line(message_line(status));
-  wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message() || status.is_note()) return 0;
-  return status.is_warning() ? 2 : 1;
+int end_run(const std::vector<Status>& outcomes) {
+  int exit_status = 0;
+  bool printed = false;
+  for (const Status& outcome : outcomes) {
+    if (!outcome.has_message()) continue;
+    write_message_line(message_line(outcome));
+    printed = true;
+    // A note tells of work still to come; it ends the run as success.
+    if (outcome.is_note()) continue;
+    exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
+  }
+  wait_for_enter_before_closing(printed);
+  return exit_status;
 }
+
+int end_run(const Status& status) { return end_run(std::vector<Status>{status}); }
 
 namespace {
 
