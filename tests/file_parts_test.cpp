@@ -42,33 +42,43 @@ TEST(PartPlanning, FillsEachPartWithAsManyWholeLinesAsTheSizeAllows) {
     // Enough parts, and not one too many.
     EXPECT_GE(plan->count * plan->bytes_per_part, row.file_size);
     EXPECT_LT((plan->count - 1) * plan->bytes_per_part, std::max<std::uint64_t>(row.file_size, 1));
-    for (const std::uint64_t number : {std::uint64_t{1}, plan->count / 2 + 1, plan->count}) {
-      EXPECT_LE(part_text_size(row.name, *plan, number, row.file_size), row.text_size) << number;
-    }
-    // No part wastes a line: part 1 fills the text but for less than a
-    // line and the digits its numbers have fewer than those the plan
-    // allowed for (the count's, the whole size's and at most 3 of its size).
+    // Every part fits (where there are many, the first, the last and those
+    // before and between), and with one line more a part, one would not.
+    const auto largest_text = [&](const PartPlan& of) {
+      std::uint64_t largest = 0;
+      const auto take = [&](std::uint64_t number) {
+        largest = std::max(largest, part_text_size(row.name, of, number, row.file_size));
+      };
+      if (of.count <= 2000) {
+        for (std::uint64_t number = 1; number <= of.count; ++number) take(number);
+      } else {
+        for (const std::uint64_t number : {std::uint64_t{1}, of.count / 2, of.count - 1, of.count}) take(number);
+      }
+      return largest;
+    };
+    EXPECT_LE(largest_text(*plan), row.text_size);
     if (row.file_size > plan->bytes_per_part) {
-      const auto digits = [](std::uint64_t n) { return std::to_string(n).size(); };
-      const std::uint64_t slack = 33 + (digits(plan->count) - 1) + (digits(row.file_size) - 1) + 3;
-      EXPECT_GE(part_text_size(row.name, *plan, 1, row.file_size) + slack, row.text_size);
+      const std::uint64_t more = plan->bytes_per_part + 16;
+      EXPECT_GT(largest_text(PartPlan{more, (row.file_size - 1) / more + 1}), row.text_size);
     }
   }
 }
 
 TEST(PartPlanning, RefusesSizesThatHoldNoDataLine) {
-  // 227 characters of marker and fact lines for a.bin in 7 parts of 100
-  // bytes, and 34 for a line of 16 bytes.
-  EXPECT_EQ(plan_parts("a.bin", 100, 261), (PartPlan{16, 7}));
-  EXPECT_FALSE(plan_parts("a.bin", 100, 260));
+  // 225 characters of marker and fact lines for part 6 of 7 of a.bin, 100
+  // bytes ("--Size 16", "--Part 6/7 at 80 of 100"), and 34 for its line of
+  // 16 bytes.
+  EXPECT_EQ(plan_parts("a.bin", 100, 259), (PartPlan{16, 7}));
+  EXPECT_FALSE(plan_parts("a.bin", 100, 258));
   EXPECT_FALSE(plan_parts("a.bin", 0, 0));
   // 999 parts of one line fit in 262 characters; 1000 need wider numbers.
   EXPECT_EQ(plan_parts("x", 16 * 999, 262), (PartPlan{16, 999}));
   EXPECT_FALSE(plan_parts("x", 16 * 1000, 262));
   EXPECT_FALSE(plan_parts(std::string(5000, 'n'), 10, 10'000));
-  EXPECT_EQ(smallest_part_text_size("a.bin", 100), 261u);
-  EXPECT_EQ(smallest_part_text_size("x", 16 * 999), 261u);
-  EXPECT_EQ(smallest_part_text_size("x", 16 * 1000), 265u);
+  EXPECT_EQ(smallest_part_text_size("a.bin", 100), 259u);
+  EXPECT_EQ(smallest_part_text_size("x", 16 * 999), 260u);
+  // "--Part 1000/1000 at 15984 of 16000" in the last.
+  EXPECT_EQ(smallest_part_text_size("x", 16 * 1000), 264u);
   EXPECT_EQ(smallest_part_text_size(std::string(5000, 'n'), 10), smallest_part_text_size("n", 10) + 2 * 4999);
 }
 

@@ -2,12 +2,15 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/part_store.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "dump/file_parts.h"
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_names.h"
@@ -153,11 +156,30 @@ Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t b
   return {};
 }
 
+// Puts the new content of the file `name`, whose bytes matched the dump's
+// `facts`, in place: kept as a part of a file where the facts say it is one
+// and `parts` admits it, else as the file of its own that it is.
+Status commit_verified(FileReplacement& target, const std::string& name, const DumpFacts& facts, PartStore& parts) {
+  if (const std::optional<PartLine> part = facts.part()) {
+    if (Status status = parts.admit(name, facts.size(), *part, facts.whole_digest()); !status.ok()) return status;
+    Status committed = target.commit();
+    if (committed.ok()) parts.kept(name);
+    return committed;
+  }
+  Status committed = target.commit();
+  if (!committed.ok() || facts.part_problem().empty()) return committed;
+  // Its own bytes are proven; only where it goes in the whole is not.
+  const std::string warning = "rebuilt as a file of its own, not as a part (" + facts.part_problem() +
+                              "); join the parts by hand";
+  return Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning);
+}
+
 // Tries the readings that undo damage on the dump at `begin_line`, and
 // writes its file from the first whose bytes match `facts`; sets
 // `repaired` then. Each reading reads the text again, and the one that
 // matches twice: first to find it, then to write it, holding none.
-Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpFacts& facts, bool& repaired) {
+Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpFacts& facts, PartStore& parts,
+              bool& repaired) {
   repaired = false;
   if (!open_text) return {};
   for (const unsigned repairs : kRepairs) {
@@ -175,7 +197,7 @@ Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpF
     // A text that changed between the readings is another text.
     if (!matched) continue;
     repaired = true;
-    return target.commit();
+    return commit_verified(target, name, facts, parts);
   }
   return {};
 }
@@ -197,7 +219,7 @@ std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const Dam
 // `dump` (none where the text holds no Begin line): its file written,
 // verified against its facts where it has them, or repaired; or nothing
 // written and why.
-Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text) {
+Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text, PartStore& parts) {
   if (dump == nullptr) return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
   if (!dump->written.ok()) return dump->written;
   const std::string& name = dump->name;
@@ -205,13 +227,15 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
   const bool complete = reader.phase() == DumpReader::Phase::kComplete;
   Digest found{};
   if (Status status = dump->digest.finish(found); !status.ok()) return status;
-  if (dump->begun.ok() && complete && matches(facts, dump->size, found)) return dump->target->commit();
+  if (dump->begun.ok() && complete && matches(facts, dump->size, found)) {
+    return commit_verified(*dump->target, name, facts, parts);
+  }
   if (facts.state() == DumpFacts::State::kReadable) {
     // Nothing of the bytes as read is kept; a reading that matches is
     // written anew, under the name that reading gives.
     dump->target.reset();
     bool repaired = false;
-    const Status status = repair(open_text, reader.begin_line(), facts, repaired);
+    const Status status = repair(open_text, reader.begin_line(), facts, parts, repaired);
     if (repaired || !status.ok()) return status;
     if (!dump->begun.ok()) return with_begin_line_damage(dump->begun, reader.damage());
     if (complete) {
@@ -279,12 +303,13 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
   TextPump pump(text);
   DumpReader reader;
   std::vector<Status> outcomes;
+  PartStore parts(begin_target);
   std::unique_ptr<DumpInProgress> dump;
   for (;;) {
     std::string_view bytes;
     if (Status status = pump.next(reader, bytes); !status.ok()) {
       outcomes.push_back(status);
-      return outcomes;
+      break;
     }
     if (dump == nullptr && reader.phase() != DumpReader::Phase::kSeekingBegin) {
       dump = std::make_unique<DumpInProgress>();
@@ -294,10 +319,12 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
     if (dump != nullptr) dump->add(bytes);
     if (!reader.dump_ended()) continue;
     // Text after the last dump is no dump.
-    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text));
+    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text, parts));
     dump.reset();
     if (!reader.next_dump()) break;
   }
+  // The sets of parts that came, made into their files where complete.
+  for (Status& outcome : parts.finish()) outcomes.push_back(std::move(outcome));
   return outcomes;
 }
 

@@ -37,6 +37,37 @@ std::uint64_t frame_size(std::size_t whole_name_size, std::uint64_t count, std::
   return begin + end + size + checksum + part + whole;
 }
 
+// Parts of `bytes_per_part` bytes that a file of `file_size` bytes makes:
+// one for an empty file.
+std::uint64_t count_of(std::uint64_t file_size, std::uint64_t bytes_per_part) {
+  return file_size == 0 ? 1 : (file_size - 1) / bytes_per_part + 1;
+}
+
+// The size of the whole text of part `number` by `plan`, for a whole file
+// whose name has `whole_name_size` characters.
+std::uint64_t part_text_size(std::size_t whole_name_size, const PartPlan& plan, std::uint64_t number,
+                             std::uint64_t file_size) {
+  const std::uint64_t line_end = kLineEnd.size();
+  const std::uint64_t name = whole_name_size + 1 + part_number_width(plan.count);
+  const std::uint64_t bytes = part_size(plan, number, file_size);
+  const std::uint64_t part_line = kPartPrefix.size() + decimal_digits(number) + 1 + decimal_digits(plan.count) +
+                                  std::string_view(" at ").size() + decimal_digits(part_offset(plan, number)) +
+                                  std::string_view(" of ").size() + decimal_digits(file_size);
+  return kBeginPrefix.size() + name + 2 + line_end + kEndPrefix.size() + name + 2 + line_end +
+         std::string_view("--Size ").size() + decimal_digits(bytes) + line_end +
+         std::string_view("--SHA256 ").size() + kDigestDigits + line_end + part_line + line_end +
+         kWholePrefix.size() + kDigestDigits + line_end + 2 * bytes + line_end * ((bytes + kBytesPerLine - 1) / kBytesPerLine);
+}
+
+// The largest text of any part by `plan`: that of the last part, or of the
+// last full one before it, whose numbers are as wide and whose data may be
+// longer.
+std::uint64_t largest_part_text(std::size_t whole_name_size, const PartPlan& plan, std::uint64_t file_size) {
+  std::uint64_t largest = part_text_size(whole_name_size, plan, plan.count, file_size);
+  if (plan.count > 1) largest = std::max(largest, part_text_size(whole_name_size, plan, plan.count - 1, file_size));
+  return largest;
+}
+
 // Reads a decimal number as format_part_line writes it from the start of
 // `text`, taking it off; false when there is none there.
 bool take_number(std::string_view& text, std::uint64_t& value) {
@@ -80,21 +111,38 @@ constexpr std::string_view kPartsPrefix = "--Parts ";
 }  // namespace
 
 std::optional<PartPlan> plan_parts(std::string_view whole_name, std::uint64_t file_size, std::uint64_t text_size) {
-  // No part holds more than fits in the text as data lines alone.
+  // First a plan by a frame that no part's exceeds: the widest numbers for
+  // all. No part holds more than fits in the text as data lines alone.
   const std::uint64_t largest_part = std::min(file_size, text_size / kFullLineSize * kBytesPerLine);
   // More parts may need a wider number, which leaves fewer bytes a part and
   // may make more parts: from one part up, the count only grows until the
   // width it needs is the width it was planned with.
   std::uint64_t count = 1;
+  std::uint64_t lines = 0;
   for (;;) {
     const std::uint64_t frame = frame_size(whole_name.size(), count, file_size, largest_part);
-    if (text_size < frame + kFullLineSize) return std::nullopt;
-    const std::uint64_t bytes = (text_size - frame) / kFullLineSize * kBytesPerLine;
-    const std::uint64_t needed = file_size == 0 ? 1 : (file_size - 1) / bytes + 1;
+    if (text_size < frame + kFullLineSize) break;
+    lines = (text_size - frame) / kFullLineSize;
+    const std::uint64_t needed = count_of(file_size, lines * kBytesPerLine);
     // The frame depends on the count only through its digits.
-    if (decimal_digits(needed) == decimal_digits(count)) return PartPlan{bytes, needed};
+    if (decimal_digits(needed) == decimal_digits(count)) break;
+    lines = 0;
     count = needed;
   }
+  // Then as many lines more as the parts' own numbers leave room for: a
+  // few digits, so a line or two at most. More lines a part never make a
+  // part's frame wider by a line's worth, so the first plan that does not
+  // fit ends the search.
+  PartPlan plan;
+  for (std::uint64_t more = std::max<std::uint64_t>(lines, 1);; ++more) {
+    const PartPlan bigger{more * kBytesPerLine, count_of(file_size, more * kBytesPerLine)};
+    if (largest_part_text(whole_name.size(), bigger, file_size) > text_size) break;
+    plan = bigger;
+    // Beyond the whole file, more bytes a part change nothing.
+    if (plan.count == 1 && plan.bytes_per_part >= file_size) break;
+  }
+  if (plan.count == 0) return std::nullopt;
+  return plan;
 }
 
 std::uint64_t smallest_part_text_size(std::string_view whole_name, std::uint64_t file_size) {
