@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
+
+#include "dump/dump_facts.h"
 
 namespace hexnote {
 namespace {
@@ -191,6 +195,48 @@ TEST(PartsToCome, ShowAsRangesAndCountWhatWouldMakeTheLineTooLong) {
     for (const std::uint64_t number : row.numbers) ranges.add(number);
     EXPECT_EQ(ranges.text(), row.text);
     EXPECT_EQ(ranges.size(), row.numbers.size());
+  }
+}
+
+}  // namespace
+}  // namespace hexnote
+
+namespace hexnote {
+namespace {
+
+TEST(PartFacts, AreTakenOnlyWhenBothPartLinesAreRead) {
+  const std::string whole = std::string(64, 'b');
+  const std::string part_line = "--Part 2/3 at 65536 of 200000";
+  const std::string whole_line = "--Whole " + whole;
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    bool is_part;
+    std::string_view problem;
+  } rows[] = {
+      {"none", {"--Size 3"}, false, ""},
+      {"both", {"--Size 3", part_line, whole_line}, true, ""},
+      {"both, the other way round, among unknown facts", {whole_line, "--Later 1", part_line + " \t"}, true, ""},
+      {"the whole digest in upper case", {part_line, "--Whole " + std::string(64, 'B')}, true, ""},
+      {"the part line alone", {part_line}, false, "no --Whole line follows the --Part line"},
+      {"the whole line alone", {whole_line}, false, "the --Part line is missing"},
+      {"a part line cut off", {"--Part 2/3 at 655", whole_line}, false, "the --Part line is cut off or changed"},
+      {"cut off in its name", {"--Pa", whole_line}, false, "the --Part line is cut off or changed"},
+      {"a whole line cut off", {part_line, whole_line.substr(0, 40)}, false, "the --Whole line is cut off or changed"},
+      {"two part lines that differ", {part_line, whole_line, "--Part 3/3 at 65536 of 200000"}, false,
+       "two --Part lines that differ"},
+      {"the same part line twice", {part_line, whole_line, part_line}, true, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    DumpFacts facts;
+    for (const std::string& line : row.lines) facts.take_line(line);
+    EXPECT_EQ(facts.part().has_value(), row.is_part);
+    EXPECT_EQ(facts.part_problem(), row.problem);
+    if (row.is_part) {
+      EXPECT_EQ(facts.part(), (PartLine{2, 3, 65536, 200000}));
+      EXPECT_EQ(facts.whole_digest(), whole);
+    }
   }
 }
 

@@ -33,6 +33,9 @@ std::string expected_part(std::string_view name, int number, int count, std::siz
          "\r\n--Whole " + sha256_hex(whole) + "\r\n";
 }
 
+// The one line a run prints, as error_lines() gives it.
+std::vector<std::string> lines(const std::string& line) { return {line}; }
+
 // The size a part's text says it holds, from its "--Size " line.
 std::size_t size_line_of(const std::string& text) {
   const std::size_t at = text.find("\r\n--Size ");
@@ -70,7 +73,9 @@ class Parts : public EndToEnd {
 const std::string kBytes = random_bytes(1400, 22);
 
 TEST_F(Parts, PutModeShowsEachPartInTurnFilledToTheSize) {
-  for (const std::size_t limit : {1024u, 300u, 4096u}) {
+  // Under wine each start of the editor takes seconds: fewer parts there.
+  for (const std::size_t limit : on_windows() ? std::vector<std::size_t>{1024, 4096}
+                                              : std::vector<std::size_t>{1024, 300, 4096}) {
     SCOPED_TRACE(limit);
     const std::vector<std::string> texts = put_in_parts("data.bin", kBytes, std::to_string(limit));
     ASSERT_GE(texts.size(), 1u);
@@ -101,9 +106,9 @@ TEST_F(Parts, PutModeRefusesASizeThatHoldsNoDataLine) {
   for (const char* size : {"200", "269"}) {
     const Outcome outcome = run({"--part-size", size, "data.bin"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "hexnote: --part-size: " + std::string(size) +
-                               " bytes hold no data line of the parts of data.bin beside their other lines "
-                               "(at least 270 are needed)\n");
+    EXPECT_EQ(error_lines(outcome), lines("hexnote: --part-size: " + std::string(size) +
+                                          " bytes hold no data line of the parts of data.bin beside their other "
+                                          "lines (at least 270 are needed)"));
     EXPECT_TRUE(editor_calls().empty());
     EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
   }
@@ -177,7 +182,7 @@ TEST_F(Parts, GetModeMakesTheFileOnceEveryPartHasCome) {
         EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
         continue;
       }
-      EXPECT_EQ(outcome.err, "hexnote: data.bin: " + said + "\n");
+      EXPECT_EQ(error_lines(outcome), lines("hexnote: data.bin: " + said));
       // Each part kept visible, as its own bytes, beside the set's record.
       std::set<std::string> kept{".data.bin.hexnote-parts"};
       for (const int number : here) {
@@ -193,11 +198,11 @@ TEST_F(Parts, GetModeMakesTheFileOnceEveryPartHasCome) {
 TEST_F(Parts, GetModeSaysWhichPartsAreStillToCome) {
   const std::vector<std::string> texts = put_in_parts("data.bin", kBytes);
   ASSERT_EQ(texts.size(), 4u);
-  EXPECT_EQ(get(texts[0]).err, "hexnote: data.bin: 1 of 4 parts here; still to come: 2-4\n");
-  EXPECT_EQ(get(texts[2] + texts[3]).err, "hexnote: data.bin: 3 of 4 parts here; still to come: 2\n");
+  EXPECT_EQ(error_lines(get(texts[0])), lines("hexnote: data.bin: 1 of 4 parts here; still to come: 2-4"));
+  EXPECT_EQ(error_lines(get(texts[2] + texts[3])), lines("hexnote: data.bin: 3 of 4 parts here; still to come: 2"));
   const Outcome outcome = get(texts[3]);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "hexnote: data.bin: 3 of 4 parts here; still to come: 2\n");
+  EXPECT_EQ(error_lines(outcome), lines("hexnote: data.bin: 3 of 4 parts here; still to come: 2"));
   EXPECT_FALSE(exists("data.bin"));
 }
 
@@ -210,9 +215,10 @@ TEST_F(Parts, GetModeRefusesAPartOfAnotherSetForTheSameFile) {
   EXPECT_EQ(get(ours[0]).status, 0);
   const Outcome outcome = get(theirs[1]);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "hexnote: data.bin.002: refused: a part of another data.bin (4 parts, 1300 bytes, SHA-256 " +
-                             sha256_hex(other_bytes).substr(0, 16) + "...) than the parts here (4 parts, 1400 bytes, SHA-256 " +
-                             sha256_hex(kBytes).substr(0, 16) + "...); move those away, or bring the rest of their set\n");
+  EXPECT_EQ(error_lines(outcome),
+            lines("hexnote: data.bin.002: refused: a part of another data.bin (4 parts, 1300 bytes, SHA-256 " +
+                  sha256_hex(other_bytes).substr(0, 16) + "...) than the parts here (4 parts, 1400 bytes, SHA-256 " +
+                  sha256_hex(kBytes).substr(0, 16) + "...); move those away, or bring the rest of their set"));
   EXPECT_FALSE(exists("data.bin.002"));
   EXPECT_EQ(read("data.bin.001"), kBytes.substr(0, 368));
   // In one text, the other set's part changes nothing of the parts that
@@ -236,10 +242,10 @@ TEST_F(Parts, PartsThatNoLongerMakeTheFileReplaceNothing) {
   write(part_file("data.bin", 2), random_bytes(368, 24));
   const Outcome outcome = get(texts[3]);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err,
-            "hexnote: data.bin: the parts here do not make the file (their bytes do not match their --Whole line); "
-            "nothing was replaced: a part may have been changed since it came; put the parts, data.bin.001 and on, "
-            "again\n");
+  EXPECT_EQ(error_lines(outcome),
+            lines("hexnote: data.bin: the parts here do not make the file (their bytes do not match their --Whole "
+                  "line); nothing was replaced: a part may have been changed since it came; put the parts, "
+                  "data.bin.001 and on, again"));
   EXPECT_EQ(read("data.bin"), "old content");
   EXPECT_EQ(listing(), (std::set<std::string>{"data.bin", "data.bin.001", "data.bin.002", "data.bin.003",
                                               "data.bin.004", ".data.bin.hexnote-parts"}));
