@@ -116,6 +116,12 @@ void DumpReader::take_line(std::string_view line) {
         // A data line never starts like this: the first dump was cut off and
         // another one pasted after it.
         phase_ = Phase::kCutOff;
+      } else if (line.size() == kDigitsPerLine && decode_full_line(line.data(), out_)) {
+        // A full line that the bulk decoder could not take, as its line
+        // ends in a CR alone or its quoting was taken off: 64 instructions
+        // a rebuilt byte from text with CR alone before, 13 after.
+        out_ += kBytesPerLine;
+        damage_.full_lines();
       } else {
         out_ += decode_data_line(line, out_);
         if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
