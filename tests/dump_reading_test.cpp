@@ -8,7 +8,7 @@
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
 #include "pieces.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "utf16_bytes.h"
 
 namespace hexnote {
@@ -39,10 +39,16 @@ TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"a\r\r\nb", {"a", "b"}},
-      {"a\r\r\r\nb", {"a\r", "b"}},
+      {"a\r\r\r\nb", {"a", "", "b"}},
       {"a\r", {"a"}},
-      {"a\r\r", {"a\r"}},
-      {"a\rb\n", {"a\rb"}},
+      {"a\r\r", {"a", ""}},
+      {"\r", {""}},
+      {"a\rb\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\r\rb\r", {"a", "", "b"}},
+      {"a\r\n\rb", {"a", "", "b"}},
+      {"a\r\r\r\rb", {"a", "", "", "", "b"}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
       {"\n\n", {"", ""}},
       {"\r\n\r\n", {"", ""}},
       {"a\nb\x1a" "c\nd\n", {"a", "b"}},
@@ -69,7 +75,8 @@ TEST(TextLines, KeepsOnlyWhatIsReadOfALongLine) {
 
 TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
   const std::string name(kMaxNameLength, 'n');
-  for (const std::string& marker : {format_begin_line(name), format_end_line(name)}) {
+  const std::string changed = "\uFEFF> > \u2014Begin\u00A0\u201C" + name + "\u201D";
+  for (const std::string& marker : {format_begin_line(name), format_end_line(name), changed}) {
     SCOPED_TRACE(marker.substr(0, 8));
     // Compared without printing: the lines are long.
     EXPECT_TRUE(lines_of(marker + "\r\n", 1000) == Lines{marker});
@@ -77,7 +84,7 @@ TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
     EXPECT_TRUE(lines_of(marker + "\r\r\n", 1000) == Lines{marker});
   }
 
-  const Lines longer = lines_of(format_begin_line(name + "nnnn") + "\n", 1000);
+  const Lines longer = lines_of(format_begin_line(name + std::string(kMaxMarkerLineForms + 4, 'n')) + "\n", 1000);
   ASSERT_EQ(longer.size(), 1u);
   EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptMarkerLine);
   EXPECT_GT(name_from_begin_line(longer[0]).size(), kMaxNameLength);
@@ -183,7 +190,8 @@ TEST(DamageCheck, NamesTheFirstDamagedLineAndCountsTheRest) {
       {"short line, then blanks, then digits", dump("0102\r\n \r\n0304\r\n"),
        "line 2: a short line (4 digits) that is not the last; 1 more line"},
       {"line without digits", dump("xyz\r\n"), "line 2: a line without digits"},
-      {"CR left in the line", dump("0102\r\r\r\n"), "line 2: a carriage return after the digits"},
+      {"CR alone ends a line, three before LF an empty one too", dump("0102\r0304\r\r\r\n"),
+       "line 2: a short line (4 digits) that is not the last"},
       {"other characters", dump("01\xA0" "02\r\n01\x01\r\n"), "line 2: a non-ASCII character among the digits; 1 more line"},
       {"Begin line with a blank after it", "--Begin \"ab.bin\" \r\n0102\r\n" + end,
        "line 1: a blank after the name; 1 more line"},
@@ -243,6 +251,95 @@ TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
     const Found found = read_dump(spaced, 7);
     EXPECT_EQ(found.bytes, std::string(40, '\x5a'));
     EXPECT_EQ(found.damage, "") << ::testing::PrintToString(spaced);
+  }
+}
+
+TEST(DumpReader, ReadsTextAsMeantAfterItWasChangedOnItsWay) {
+  using Phase = DumpReader::Phase;
+  const std::string data = kFull + "\r\n001FFF\r\n";
+  const std::string bytes = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16) + std::string("\x00\x1F\xFF", 3);
+  // The dump of ab.bin with the markers `begin` and `end`.
+  const auto dump = [&](std::string_view begin, std::string_view end) {
+    return std::string(begin) + "\r\n" + data + std::string(end) + "\r\n";
+  };
+  // Every line of the dump of ab.bin after `quoting`.
+  const auto quoted = [&](std::string_view quoting, std::string_view data_lines) {
+    std::string text;
+    for (const std::string_view line : {std::string_view("--Begin \"ab.bin\""), std::string_view(), std::string_view("--End \"ab.bin\"")}) {
+      if (!line.empty()) {
+        text += std::string(quoting) + std::string(line) + "\r\n";
+        continue;
+      }
+      for (std::size_t start = 0; start < data_lines.size();) {
+        const std::size_t end = data_lines.find('\n', start) + 1;
+        text += std::string(quoting) + std::string(data_lines.substr(start, end - start));
+        start = end;
+      }
+    }
+    return text;
+  };
+  const std::string quoted_clean = "quoted with \"> \" before every line";
+  const struct {
+    const char* what;
+    std::string text;
+    Phase phase;
+    std::string name;
+    std::string damage;
+  } rows[] = {
+      {"curly quotation marks", dump("--Begin \u201Cab.bin\u201D", "--End \u201Cab.bin\u201D"), Phase::kComplete, "ab.bin", ""},
+      {"em dash", dump("\u2014Begin \"ab.bin\"", "\u2014End \"ab.bin\""), Phase::kComplete, "ab.bin", ""},
+      {"en dash and low quotation marks", dump("\u2013Begin \u201Eab.bin\u201C", "\u2013End \u201Eab.bin\u201C"),
+       Phase::kComplete, "ab.bin", ""},
+      {"horizontal bar, guillemets and a no-break space", dump("\u2015Begin\u00A0\u00ABab.bin\u00BB", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"two hyphens of other kinds, double primes", dump("\u2010\u2011Begin \u2033ab.bin\u2033", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"the Windows code pages' single bytes", dump("\x97" "Begin \x93" "ab.bin\x94", "\x96" "End\xA0\x84" "ab.bin\x93"),
+       Phase::kComplete, "ab.bin", ""},
+      {"marks inside the name stay", dump("--Begin \u201C\u201Cab.bin\u201D\u201D", "--End \"\u201Cab.bin\u201D\""),
+       Phase::kComplete, "\u201C" "ab.bin\u201D", ""},
+      {"a blank after the name", dump("--Begin \u201Cab.bin\u201D\u00A0", "--End \"ab.bin\""), Phase::kComplete,
+       "ab.bin\"", "line 1: a blank after the name; 1 more line"},
+      {"byte-order marks, zero-width and no-break spaces before the markers",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" + dump("\u200B\u00A0--Begin \"ab.bin\"", "\uFEFF--End \"ab.bin\""), Phase::kComplete,
+       "ab.bin", ""},
+      {"a byte-order mark in the middle of a text", "Hi\r\n\uFEFF" + dump("--Begin \"ab.bin\"", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"CR alone ends lines", "Hi\r--Begin \"ab.bin\"\r" + kFull + "\r001FFF\r--End \"ab.bin\"\r", Phase::kComplete,
+       "ab.bin", ""},
+      {"CR alone, no last line end", "--Begin \"ab.bin\"\r" + kFull + "\r001FFF\r--End \"ab.bin\"", Phase::kComplete,
+       "ab.bin", ""},
+      {"quoted with \"> \"", quoted("> ", data), Phase::kComplete, "ab.bin", quoted_clean},
+      {"quoted twice", quoted(">> ", data), Phase::kComplete, "ab.bin", "quoted with \">> \" before every line"},
+      {"quoted twice with blanks", quoted("> > ", data), Phase::kComplete, "ab.bin",
+       "quoted with \"> > \" before every line"},
+      {"indented", quoted("    ", data), Phase::kComplete, "ab.bin", "indented by 4 blanks"},
+      {"indented by a tab", quoted("\t", data), Phase::kComplete, "ab.bin", "indented by 1 tab"},
+      {"quoted, empty lines quoted without their blank", quoted("> ", kFull + "\r\n\r\n001FFF\r\n"),
+       Phase::kComplete, "ab.bin", quoted_clean},
+      {"quoted and damaged", [&] {
+         std::string text = quoted("> ", data);
+         return text.replace(text.rfind("ab.bin"), 6, "cd.bin");
+       }(), Phase::kComplete, "ab.bin", "line 4: an End line that names another file; " + quoted_clean},
+      {"quoted, a data line not", "> --Begin \"ab.bin\"\r\n" + data + "> --End \"ab.bin\"\r\n", Phase::kComplete,
+       "ab.bin", quoted_clean},
+      {"quoted with typographic forms", quoted("> ", data).replace(2, 2, "\u2014"), Phase::kComplete, "ab.bin",
+       quoted_clean},
+      {"a single hyphen is no dash", dump("-Begin \"ab.bin\"", "-End \"ab.bin\""), Phase::kSeekingBegin, "", ""},
+      {"a dash and a blank", dump("\u2014 Begin \"ab.bin\"", "--End \"ab.bin\""), Phase::kSeekingBegin, "", ""},
+      {"quoting longer than is taken off", quoted(std::string(17, ' '), data), Phase::kSeekingBegin, "", ""},
+  };
+  for (const auto& row : rows) {
+    for (const std::size_t piece : {1, 2, 3, 7, 33, 34, 35, 36, 4096}) {
+      SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
+      const Found found = read_dump(row.text, piece);
+      EXPECT_EQ(found.phase, row.phase);
+      EXPECT_EQ(found.name, row.name);
+      if (row.phase == Phase::kComplete) {
+        EXPECT_EQ(found.bytes, bytes);
+      }
+      EXPECT_EQ(found.damage, row.damage);
+    }
   }
 }
 

@@ -37,6 +37,7 @@ TEST_F(EditorReturn, PutAsksAtATerminalBeforeItRemovesTheFileOfAnEditorThatRetur
   // run waits for an answer the test cannot give (tried: it hangs); the
   // choice to ask is the shared put run's, shown here on POSIX.
   if (on_windows()) GTEST_SKIP() << "wine gives a run on a terminal no Windows console";
+  HEXNOTE_NEEDS_TOOL(pseudo_terminal_available(), "no pseudo-terminal can be opened here (no /dev/pts)");
   write("a.bin", "abc");
   Started started = start({"a.bin"}, {.terminal = true});
   wait_for_error_text("press Enter here");
@@ -66,6 +67,11 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (on_windows() && c.options.terminal) continue;
+    if (c.options.terminal && !pseudo_terminal_available()) {
+      // The other cases still hold where no pseudo-terminal can be opened.
+      if (under_ci()) ADD_FAILURE() << "no pseudo-terminal can be opened here (no /dev/pts)";
+      continue;
+    }
     if (c.hold) hold_editor();
     Started started = start({"a.bin"}, c.options);
     if (c.hold) {

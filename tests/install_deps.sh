@@ -3,6 +3,8 @@
 # sources let the Windows tests run wine with a Japanese code page; Xvfb,
 # xdotool and xclip let them show windows and drive wine's own Notepad; acl
 # and attr set the access lists and attributes a replaced file must keep;
+# bindfs gives a second path into a folder, through FUSE, that no lock
+# crosses; e2fsprogs makes an append-only folder on an ext4 image;
 # lintian and mandoc check the package and the manual page.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
@@ -12,4 +14,4 @@ apt-get install -y --no-install-recommends \
   g++-mingw-w64-x86-64-posix wine wine64 \
   util-linux time valgrind coreutils xxd strace locales \
   groff-base dpkg-dev file unzip \
-  xvfb xauth xdotool xclip acl attr lintian mandoc nano
+  xvfb xauth xdotool xclip acl attr bindfs fuse3 e2fsprogs lintian mandoc nano

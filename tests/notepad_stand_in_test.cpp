@@ -100,10 +100,43 @@ TEST_F(NotepadStandIn, NeverRunsAnEditorFromTheCurrentFolder) {
   EXPECT_EQ(read("file.txt"), "text\n");
 }
 
-TEST_F(NotepadStandIn, SaysSoWhenThereIsNoEditor) {
-  EXPECT_EQ(run("PATH=/nonexistent VISUAL=./missing"), 127);
-  EXPECT_EQ(read("err.txt"), "notepad: no editor found; set VISUAL or EDITOR\n");
-  EXPECT_EQ(read("file.txt"), "text\n");
+TEST_F(NotepadStandIn, SaysWhatItTriedWhenItRunsNoEditor) {
+  const struct {
+    const char* environment;
+    const char* message;
+  } rows[] = {
+      {"PATH=/nonexistent HOME=/nonexistent",
+       "notepad: no editor found: VISUAL and EDITOR are not set, no editor was chosen with select-editor, and none "
+       "of editor, nano or vi is on the command search path; install one (on Debian: apt install nano), or set "
+       "VISUAL\n"},
+      // A variable that names no program is not passed over for another.
+      {"VISUAL=./missing EDITOR=./first",
+       "notepad: VISUAL is set to \"./missing\", but ./missing is not a program on the command search path; "
+       "correct or unset VISUAL\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.environment);
+    EXPECT_EQ(run(row.environment), 127);
+    EXPECT_EQ(read("err.txt"), row.message);
+    EXPECT_EQ(read("file.txt"), "text\n");
+  }
+}
+
+TEST_F(NotepadStandIn, FollowsDebiansOrderAfterTheVariables) {
+  // "editor" first, then nano, then vi, each found only on the search path.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directory(bin);
+  for (const char* name : {"editor", "nano", "vi"}) {
+    std::ofstream(bin / name) << "#!/bin/sh\nfor last; do :; done\necho \"${0##*/}\" >> \"$last\"\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  for (const char* next : {"editor", "nano", "vi"}) {
+    SCOPED_TRACE(next);
+    std::ofstream(dir_ / "file.txt", std::ios::trunc);
+    EXPECT_EQ(run("PATH=" + bin.string() + " HOME=/nonexistent"), 0) << read("err.txt");
+    EXPECT_EQ(read("file.txt"), std::string(next) + "\n");
+    fs::remove(bin / next);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# No run here may stop for a key: hexnote asks a user at a terminal only,
+# and this is no user.
+exec < /dev/null
 jobs=$(nproc 2> /dev/null || echo 2)
 
 missing() {
@@ -119,9 +122,12 @@ else
   [ "$in_deb" = "$layout" ] || fail "$deb holds
 $in_deb"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libstdc++6; do
-    echo "$depends" | grep -q "\\(^\\|, \\)$library (>= " || fail "the package's Depends lacks $library: $depends"
+  for library in libc6 libstdc++6 sensible-utils; do
+    echo "$depends" | grep -q "\\(^\\|, \\)$library\\( (>= \\|,\\|$\\)" || fail "the package's Depends lacks $library: $depends"
   done
+  # The stand-in needs an editor to run, and a minimal system has none.
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  [ "$recommends" = "nano | editor" ] || fail "the package recommends \"$recommends\", not \"nano | editor\""
 
   # Every tag lintian knows, the pedantic and experimental ones included.
   lintian -EvIL +pedantic "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian failed"; }

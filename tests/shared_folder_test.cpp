@@ -402,6 +402,126 @@ TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
 }
 
+// The host name that both builds put in their lock files here: wine gives
+// Windows programs the Linux host's name.
+std::string this_host() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// A lock file's record of a run, as hexnote writes one.
+std::string lock_record(const std::string& system, const std::string& host, const std::string& process,
+                        const std::string& start) {
+  return "hexnote lock\nsystem " + system + "\nhost " + host + "\nprocess " + process + "\nstart " + start + "\n";
+}
+
+TEST_F(SharedFolder, ALockFileNamingARunThatMayLiveIsLeftAlone) {
+  if (on_windows() && geteuid() != 0) GTEST_SKIP() << "wine's files in a folder of root's";
+  // Left by a run that the lock did not reach: on another machine, or of
+  // the other build; or by a run that has ended on this host.
+  const std::string own_system = on_windows() ? "windows" : "linux";
+  const std::string other_system = on_windows() ? "linux" : "windows";
+  // No process has this number, on either system.
+  const std::string no_process = "4294967000";
+  const struct {
+    const char* what;
+    std::string record;
+    const char* host;  // the host the refusal names; null: taken over
+  } rows[] = {
+      {"another host's run", lock_record(own_system, "elsewhere.example", "1", "5"), "elsewhere.example"},
+      {"the other build's run on this host", lock_record(other_system, this_host(), "1", "5"), ""},
+      {"an ended run of this host's", lock_record(own_system, this_host(), no_process, "5"), nullptr},
+      // The test's own process, which started later.
+      {"an ended run of this host's whose number is in use again",
+       lock_record(own_system, this_host(), std::to_string(getpid()), "a start long ago"), nullptr},
+  };
+  for (const auto& row : rows) {
+    // The test's process is no Windows process.
+    if (on_windows() && &row == &rows[3]) continue;
+    for (const bool put : {true, false}) {
+      SCOPED_TRACE(std::string(exchange_of(put)) + ": " + row.what);
+      const std::string exchange = exchange_of(put);
+      const std::string lock = "." + exchange + ".lock";
+      write(lock, row.record);
+      write(exchange, "what that run's editor saved");
+      write("x.bin", "mine");
+      paste(expected_dump("x.bin", "theirs"));
+      const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+      if (row.host == nullptr) {
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), put ? "mine" : "theirs");
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      } else {
+        const std::string host = *row.host ? row.host : this_host();
+        expect_failure(outcome, exchange + ": another hexnote run, on " + host + ", may be using " + exchange +
+                                    "; remove " + lock + " if none is");
+        EXPECT_EQ(read(lock), row.record);
+        EXPECT_EQ(read(exchange), "what that run's editor saved");
+        EXPECT_EQ(read("x.bin"), "mine");
+        EXPECT_TRUE(editor_calls().empty());
+      }
+      for (const std::string& name : {lock, exchange, std::string("x.bin")}) fs::remove(work_ / name);
+      fs::remove(state_ / "paste");
+    }
+  }
+}
+
+// A second path into the run's folder through bindfs, a FUSE file system
+// that no lock taken through the first path reaches; unmounted when done.
+class SecondPath {
+ public:
+  SecondPath(const fs::path& folder, const fs::path& at) : at_(at) {
+    fs::create_directory(at);
+    const std::string command = "bindfs '" + folder.string() + "' '" + at.string() + "' 2> /dev/null";
+    mounted_ = system(command.c_str()) == 0;
+  }
+  ~SecondPath() {
+    if (!mounted_) return;
+    const std::string command = "fusermount -u '" + at_.string() + "' || umount '" + at_.string() + "'";
+    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not unmount " << at_;
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(SharedFolder, ARunThroughAnotherFileSystemLeavesALiveRunsFilesAlone) {
+  if (on_windows()) GTEST_SKIP() << "a FUSE mount is a Linux folder";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system for the test needs the superuser";
+  HEXNOTE_NEEDS_TOOL(system("command -v bindfs > /dev/null 2>&1") == 0 && fs::exists("/dev/fuse"),
+                     "bindfs or /dev/fuse is missing");
+  const SecondPath second(work_, root_ / "through");
+  ASSERT_TRUE(second.mounted()) << "bindfs could not mount the folder";
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(exchange_of(put));
+    const std::string exchange = exchange_of(put);
+    const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+    write("x.bin", "first");
+    if (!put) paste(expected_dump("x.bin", "first run's"));
+    hold_editor();
+    Started first = start(args);
+    wait_until_editor_holds();
+    const std::string saved = read(exchange);
+    fs::remove(state_ / "paste");
+    if (!put) paste(expected_dump("x.bin", "second run's"));
+    expect_failure(run(args, {.folder = (root_ / "through").string()}),
+                   exchange + ": another hexnote run, on " + this_host() + ", may be using " + exchange + "; remove ." +
+                       exchange + ".lock if none is");
+    EXPECT_EQ(read(exchange), saved);
+    EXPECT_EQ(read("x.bin"), "first");
+    release_editor();
+    const Outcome outcome = finish(first);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "x.bin");
+    fs::remove(state_ / "paste");
+  }
+}
+
 // The interrupts a test can send: wine turns SIGINT into the Ctrl+C event of
 // a console program; Ctrl+Break and the closing of a console window have no
 // counterpart under wine.
@@ -594,17 +714,32 @@ TEST_F(SharedFolder, AnEditorThatCannotBeStartedOrFailsChangesNothing) {
 
 TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
   // Found, but no program Windows can start; on POSIX systems scripts whose
-  // interpreter is missing, of which the system says only "No such file or
-  // directory", of a file that is there.
+  // interpreter cannot run them, where the system's own reason ("No such
+  // file or directory" of a file that is there, "Permission denied" of a
+  // folder) blames the script.
+  if (!on_windows()) {
+    write("../bin/interp_plain", "#!/bin/sh\n");
+    fs::create_directory(bin_ / "interp_dir");
+    write("../bin/interp_script", "#!/nonexistent/inner\n");
+    write("../bin/interp_data", "data\n");
+    fs::permissions(bin_ / "interp_script", fs::perms::all);
+    fs::permissions(bin_ / "interp_data", fs::perms::all);
+  }
+  const std::string bin = bin_.string();
   const struct {
-    const char* content;
-    const char* why;  // what follows "could not be started: " on POSIX systems
+    std::string content;
+    std::string why;  // what follows "could not be started: " on POSIX systems
   } rows[] = {
-      {"#!/nonexistent/interpreter\n", "No such file or directory (its interpreter /nonexistent/interpreter is missing)"},
+      {"#!/nonexistent/interpreter\n", "its interpreter /nonexistent/interpreter is missing"},
       // Saved with Windows line ends, the line names "/bin/sh\r".
       {"#!/bin/sh\r\nexit 0\r\n",
-       "No such file or directory (its interpreter /bin/sh is named with a carriage return after it, as a line "
-       "saved with Windows line ends has it)"},
+       "its interpreter /bin/sh is named with a carriage return after it, as a line saved with Windows line ends has it"},
+      {"#!" + bin + "/interp_plain\n", "its interpreter " + bin + "/interp_plain is not executable"},
+      {"#!" + bin + "/interp_dir\n", "its interpreter " + bin + "/interp_dir is a folder, not a program"},
+      {"#!" + bin + "/interp_script\n",
+       "its interpreter " + bin + "/interp_script is a script, and its interpreter /nonexistent/inner is missing"},
+      {"#!" + bin + "/interp_data\n", "its interpreter " + bin + "/interp_data is not a program"},
+      {std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0'), "it is not a program for this system"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.content);
@@ -624,6 +759,17 @@ TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     if (on_windows()) break;
   }
+}
+
+TEST_F(SharedFolder, AnEditorScriptWithoutInterpreterLineRunsInTheShell) {
+  if (on_windows()) GTEST_SKIP() << "POSIX scripts";
+  // As a shell runs it: the system itself refuses a file without "#!".
+  write("../bin/notepad", "cp \"$1\" \"$HEXNOTE_EDITOR_STATE/seen\"\n");
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  write("x.bin", "mine");
+  const Outcome outcome = run({"x.bin"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(seen(), expected_dump("x.bin", "mine"));
 }
 
 TEST_F(SharedFolder, AnEditorEndedByASignalIsAFailure) {

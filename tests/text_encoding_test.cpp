@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pieces.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "utf16_bytes.h"
 
 namespace hexnote {

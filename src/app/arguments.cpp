@@ -1,13 +1,9 @@
 #include "app/arguments.h"
 
 #include "app/printable.h"
+#include "base/ascii.h"
 
 namespace hexnote {
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::string argument_text(int argc, const char* const* argv) {
   std::string text;

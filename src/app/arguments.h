@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/status.h"
 
 namespace hexnote {

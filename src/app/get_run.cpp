@@ -7,7 +7,7 @@
 #include "dump/dump_reader.h"
 #include "system/exchange.h"
 #include "system/code_page.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 
 namespace hexnote {

@@ -6,7 +6,7 @@
 
 #include "dump/dump_format.h"
 #include "system/exchange.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 
 namespace hexnote {

@@ -9,7 +9,7 @@
 #include "app/arguments.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "app/usage.h"
 
 namespace hexnote {

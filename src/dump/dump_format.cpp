@@ -149,8 +149,8 @@ bool is_begin_line(std::string_view line) { return line.starts_with(kBeginPrefix
 bool is_end_line(std::string_view line) { return line.starts_with(kEndPrefix); }
 
 std::string_view name_from_begin_line(std::string_view line) {
-  if (line.size() <= 10) return {};
-  return line.substr(9, line.size() - 10);
+  if (line.size() <= kBeginLineFrame) return {};
+  return line.substr(kBeginNameStart, line.size() - kBeginLineFrame);
 }
 
 std::size_t decode_data_line(std::string_view line, char* out) {

@@ -32,6 +32,12 @@ inline constexpr std::string_view kBeginPrefix = "--Begin ";
 inline constexpr std::string_view kEndPrefix = "--End ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// The Begin line's layout: kBeginPrefix, a quotation mark, the name and a
+// quotation mark. Its name starts at kBeginNameStart, and the line is
+// kBeginLineFrame characters longer than the name.
+inline constexpr std::size_t kBeginNameStart = kBeginPrefix.size() + 1;
+inline constexpr std::size_t kBeginLineFrame = kBeginNameStart + 1;
+
 // Bytes a data line holds, and the characters of a full data line.
 inline constexpr std::size_t kBytesPerLine = 16;
 inline constexpr std::size_t kDigitsPerLine = 2 * kBytesPerLine;
@@ -61,8 +67,9 @@ std::string dump_text(std::string_view name, std::string_view bytes);
 bool is_begin_line(std::string_view line);
 bool is_end_line(std::string_view line);
 
-// The name a Begin line carries: the line without its first 9 and its last
-// character; empty for a line of 10 characters or fewer.
+// The name a Begin line carries: the line without its first kBeginNameStart
+// and its last character; empty for a line of kBeginLineFrame characters or
+// fewer.
 std::string_view name_from_begin_line(std::string_view line);
 
 // Decodes the pairs of characters in the first 32 of `line` into 0 to 16

@@ -5,6 +5,7 @@
 
 #include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
+#include "dump/marker_line_forms.h"
 
 namespace hexnote {
 
@@ -52,20 +53,17 @@ void DumpReader::take_part(const TextDecoder::Part& part) {
 void DumpReader::take_text(std::string_view piece) {
   const auto take = [this](std::string_view line) { take_line(line); };
   while (!piece.empty() && !finished() && !lines_.ended()) {
-    if (phase_ == Phase::kInData && lines_.held() == 0) {
+    if (phase_ == Phase::kInData && lines_.at_line_start()) {
       piece.remove_prefix(take_full_lines(piece));
       if (piece.empty()) return;
     }
     // Byte 26 is looked for in one line at a time, so that the full data
     // lines after it, which hold none, are not searched: 0.20 instructions
-    // a rebuilt byte less. A line without LF is the rest of the piece.
-    const void* lf = std::memchr(piece.data(), '\n', piece.size());
-    const std::size_t length =
-        lf == nullptr ? piece.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) + 1;
-    std::string_view line = piece.substr(0, length);
-    piece.remove_prefix(length);
+    // a rebuilt byte less. A line without its end is the rest of the piece.
+    std::string_view line = piece.substr(0, TextLines::length_with_line_end(piece));
+    piece.remove_prefix(line.size());
     const bool text_ends = TextLines::cut_at_text_end(line);
-    if (!line.empty()) lines_.feed_line(line, take);
+    while (!line.empty()) line.remove_prefix(lines_.feed_line(line, take));
     if (text_ends) {
       lines_.finish(take);
       return;
@@ -91,21 +89,30 @@ void DumpReader::take_line(std::string_view line) {
   // the line shows; outside the dump it changes nothing.
   std::string_view invalid;
   if (invalid_line_ == line_number_) invalid = invalid_problem_;
+  if (!quoting_.empty()) line = without_quoting(line, quoting_);
+  std::string_view quoting;
+  const bool marker = read_marker_line(line, marker_, quoting);
   switch (phase_) {
     case Phase::kSeekingBegin:
-      if (is_begin_line(line)) {
-        name_ = name_from_begin_line(line);
+      if (marker && is_begin_line(marker_)) {
+        name_ = name_from_begin_line(marker_);
         phase_ = Phase::kInData;
+        // The quoting of the Begin line is taken off every line after it.
+        quoting_ = quoting;
+        if (!quoting_.empty()) {
+          lines_.keep_quoting_too(quoting_.size());
+          damage_.quoted(quoting_);
+        }
         if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
-        damage_.begin_line(line_number_, line);
+        damage_.begin_line(line_number_, marker_);
       }
       return;
     case Phase::kInData:
-      if (is_end_line(line)) {
+      if (marker && is_end_line(marker_)) {
         phase_ = Phase::kComplete;
         if (!invalid.empty()) damage_.invalid_text(line_number_, invalid);
-        damage_.end_line(line_number_, line);
-      } else if (is_begin_line(line)) {
+        damage_.end_line(line_number_, marker_);
+      } else if (marker && is_begin_line(marker_)) {
         // A data line never starts like this: the first dump was cut off and
         // another one pasted after it.
         phase_ = Phase::kCutOff;

@@ -16,9 +16,12 @@
 namespace hexnote {
 
 // Reads the first dump of a text handed over piece by piece, in any encoding
-// TextDecoder reads, cutting it into lines as TextLines does. Lines before its Begin line are skipped; every
-// line after it up to its End line is a data line; what follows the End line
-// is not read. Never fails: what it met is its phase, and the damage check
+// TextDecoder reads, cutting it into lines as TextLines does. Lines before its
+// Begin line are skipped; every line after it up to its End line is a data
+// line; what follows the End line is not read. The Begin and End lines are
+// read in the forms that text changed on its way gives them (see
+// read_marker_line); a quoted Begin line's quoting is taken off every line
+// after it. Never fails: what it met is its phase, and the damage check
 // says which lines of the dump did not look as a writer makes them.
 class DumpReader {
  public:
@@ -89,6 +92,10 @@ class DumpReader {
   std::string_view invalid_problem_;
   std::uint64_t first_invalid_line_ = 0;
   std::string_view first_invalid_problem_;
+  // The last line read as a marker line, as its writer meant it.
+  std::string marker_;
+  // The quoting of the Begin line, taken off the lines of its dump.
+  std::string quoting_;
 };
 
 }  // namespace hexnote

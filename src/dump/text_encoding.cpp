@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/unicode.h"
 #include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
 
@@ -17,29 +18,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 constexpr std::string_view kUnpaired = "an unpaired UTF-16 surrogate";
 constexpr std::string_view kOddByte = "an odd byte at the end of UTF-16 text";
-
-
-bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-char* put_utf8(char32_t code_point, char* out) {
-  if (code_point < 0x80) {
-    *out++ = static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (code_point >> 6));
-    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (code_point >> 12));
-    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (code_point >> 18));
-    *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-  return out;
-}
 
 char* put_replacement(char* out) {
   std::memcpy(out, kReplacement.data(), kReplacement.size());
@@ -183,7 +161,7 @@ TextDecoder::Part TextDecoder::next_utf16_in(std::string_view& raw, char* room) 
         out = put_replacement(out);
         return {text(), kUnpaired};
       }
-      out = put_utf8(0x10000 + ((char32_t{high_surrogate_} - 0xD800) << 10) + (unit - 0xDC00), out);
+      out = put_utf8(code_point_of_pair(high_surrogate_, unit), out);
       high_surrogate_ = 0;
     } else {
       out = put_utf8(unit, out);

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "system/code_page.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

@@ -45,8 +45,9 @@ std::vector<std::string> words_of(const std::string& command_line) {
 // The program `name` along PATH, skipping every entry that is not an
 // absolute folder: an empty entry or "." would mean the current folder,
 // where anyone who may write there could plant a "notepad". Empty when
-// there is none.
-std::string find_on_search_path(const std::string& name) {
+// there is none; then `not_runnable` names the first file of that name that
+// is there but may not be run, if any.
+std::string find_on_search_path(const std::string& name, std::string& not_runnable) {
   if (name.find('/') != std::string::npos) return name;
   const char* search_path = std::getenv("PATH");
   const std::string_view folders = search_path != nullptr ? search_path : "/usr/bin:/bin";
@@ -59,41 +60,79 @@ std::string find_on_search_path(const std::string& name) {
     if (names_same_file(std::string(folder), ".")) continue;
     const std::string candidate = std::string(folder) + "/" + name;
     struct stat info;
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
+    if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (not_runnable.empty()) not_runnable = candidate;
   }
   return {};
 }
 
-// Why `program`, found on the search path, could not be started for
-// `error`: naming it, and for a script whose "#!" line names a program that
-// is not there (the system then says only "No such file or directory"), that
-// program too.
-std::string not_started_reason(const std::string& program, int error) {
-  std::string reason = program + " could not be started: " + os_error(program, static_cast<OsErrorCode>(error)).reason();
-  if (error != ENOENT) return reason;
+// The first line of the file `path` (up to 256 bytes), or empty.
+std::string start_of(const std::string& path) {
   char start[256];
-  const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return reason;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
   const ssize_t got = ::read(fd, start, sizeof start);
   ::close(fd);
-  const std::string_view line(start, got > 0 ? static_cast<std::size_t>(got) : 0);
-  if (!line.starts_with("#!")) return reason;
-  const std::size_t begin = line.find_first_not_of(" \t", 2);
-  if (begin == std::string_view::npos) return reason;
-  // The system ends the name at a blank or the line's end, not at a
-  // carriage return: a script saved with Windows line ends names
-  // "/bin/sh\r", which is not there even when /bin/sh is.
-  const std::size_t end = std::min(line.find_first_of(" \t\n", begin), line.size());
-  std::string interpreter(line.substr(begin, end - begin));
+  return std::string(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+// The interpreter a "#!" line at the start of `start` names, or empty. The
+// system ends the name at a blank or the line's end, not at a carriage
+// return.
+std::string interpreter_named(std::string_view start) {
+  if (!start.starts_with("#!")) return {};
+  const std::size_t begin = start.find_first_not_of(" \t", 2);
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = std::min(start.find_first_of(" \t\n", begin), start.size());
+  return std::string(start.substr(begin, end - begin));
+}
+
+// Whether a file that the system would not start for its format is a
+// script a shell runs, as a shell runs a file without "#!": text, and no
+// program of another system.
+bool is_shell_script(const std::string& start) {
+  return !start.starts_with("\x7f" "ELF") && !start.starts_with("#!") && start.find('\0') == std::string::npos;
+}
+
+// Why the interpreter `interpreter` of a script could not run it, or empty
+// when nothing about it is seen to be wrong; follows an interpreter that is
+// a script in turn, `depth` times at most.
+std::string interpreter_fault(const std::string& interpreter, int depth) {
   if (interpreter.ends_with('\r')) {
-    interpreter.pop_back();
-    return reason + " (its interpreter " + interpreter +
-           " is named with a carriage return after it, as a line saved with Windows line ends has it)";
+    return "its interpreter " + interpreter.substr(0, interpreter.size() - 1) +
+           " is named with a carriage return after it, as a line saved with Windows line ends has it";
   }
-  if (::access(interpreter.c_str(), X_OK) != 0) reason += " (its interpreter " + interpreter + " is missing)";
-  return reason;
+  struct stat info;
+  if (::stat(interpreter.c_str(), &info) != 0) return "its interpreter " + interpreter + " is missing";
+  if (S_ISDIR(info.st_mode)) return "its interpreter " + interpreter + " is a folder, not a program";
+  if (!S_ISREG(info.st_mode)) return "its interpreter " + interpreter + " is not a program";
+  if (::access(interpreter.c_str(), X_OK) != 0) return "its interpreter " + interpreter + " is not executable";
+  const std::string start = start_of(interpreter);
+  const std::string next = interpreter_named(start);
+  if (!next.empty()) {
+    // The system runs no script as an interpreter, but names only the
+    // first missing file of a chain, so the deeper fault is the one to say.
+    const std::string deeper = depth > 0 ? interpreter_fault(next, depth - 1) : std::string();
+    if (!deeper.empty()) return "its interpreter " + interpreter + " is a script, and " + deeper;
+    return "its interpreter " + interpreter + " is a script, which the system does not take as an interpreter";
+  }
+  if (!start.starts_with("\x7f" "ELF")) return "its interpreter " + interpreter + " is not a program";
+  return {};
+}
+
+// Why `program`, found on the search path, could not be started for
+// `error`: naming it, and for a script, what is wrong with the interpreter
+// its "#!" line names, which the system's own reason does not name.
+std::string not_started_reason(const std::string& program, int error) {
+  std::string reason = program + " could not be started: ";
+  const std::string start = start_of(program);
+  if (const std::string interpreter = interpreter_named(start); !interpreter.empty()) {
+    if (const std::string fault = interpreter_fault(interpreter, 3); !fault.empty()) return reason + fault;
+  } else if (error == ENOEXEC) {
+    return reason + "it is not a program for this system";
+  }
+  return reason + os_error(program, static_cast<OsErrorCode>(error)).reason();
 }
 
 bool owned_safely(const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
@@ -112,8 +151,8 @@ std::string not_found_reason(const std::string& editor) {
   const std::vector<std::string> places = stand_in_places("/proc/self/exe");
   for (const std::string& place : places) {
     if (::access(place.c_str(), F_OK) == 0) {
-      return reason + ", and hexnote's stand-in " + place +
-             " is not used: others may change it; put a program named notepad on the command search path";
+      return reason + ", and hexnote's stand-in " + place + " is not used: " + why_not_trusted(place) +
+             "; put a program named notepad on the command search path";
     }
   }
   return reason + ", nor hexnote's stand-in as " + joined_with_or(places) +
@@ -138,24 +177,30 @@ std::vector<std::string> stand_in_places(const std::string& program_path) {
   return places;
 }
 
-bool is_trusted_program(const std::string& path) {
+std::string why_not_trusted(const std::string& path) {
   // Links resolved first, so that every folder checked is one the file
   // really lies in.
   char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return false;
+  if (::realpath(path.c_str(), resolved) == nullptr) return os_reason(errno);
   std::string at = resolved;
   struct stat info;
-  if (::lstat(at.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !owned_safely(info) ||
-      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || ::access(at.c_str(), X_OK) != 0) {
-    return false;
-  }
+  if (::lstat(at.c_str(), &info) != 0) return os_reason(errno);
+  if (!S_ISREG(info.st_mode)) return "it is not a file";
+  if (!owned_safely(info)) return "it belongs to another user, who may change it";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "others may change it";
+  if (::access(at.c_str(), X_OK) != 0) return "it is not executable";
   do {
     at.erase(std::max<std::size_t>(at.rfind('/'), 1));
-    if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !owned_safely(info)) return false;
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) return false;
+    if (::lstat(at.c_str(), &info) != 0) return os_reason(errno);
+    if (!S_ISDIR(info.st_mode) || !owned_safely(info)) return "its folder " + at + " belongs to another user, who may change it";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
+      return "others may change its folder " + at;
+    }
   } while (at.size() > 1);
-  return true;
+  return {};
 }
+
+bool is_trusted_program(const std::string& path) { return why_not_trusted(path).empty(); }
 
 std::string installed_stand_in() {
   for (const std::string& place : stand_in_places("/proc/self/exe")) {
@@ -164,15 +209,77 @@ std::string installed_stand_in() {
   return {};
 }
 
+namespace {
+
+// What hexnote's stand-in said it did, on the descriptor it was given for
+// that: the editor it ran and what chose it, or why it ran none.
+struct StandInReport {
+  std::string program;
+  std::string chosen_by;
+  std::string no_editor;
+};
+
+StandInReport read_report(int fd) {
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > 16384) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  StandInReport report;
+  if (const std::size_t end = text.find('\n'); end != std::string::npos) text.erase(end);
+  if (text.starts_with("none ")) {
+    report.no_editor = text.substr(5);
+  } else if (text.starts_with("ran\t")) {
+    const std::size_t tab = text.find('\t', 4);
+    report.program = text.substr(4, tab == std::string::npos ? std::string::npos : tab - 4);
+    if (tab != std::string::npos) report.chosen_by = text.substr(tab + 1);
+  }
+  return report;
+}
+
+// The environment for the stand-in: this one, with the name that tells it
+// where to report.
+std::vector<char*> stand_in_environment(std::string& setting) {
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("HEXNOTE_NOTEPAD_REPORT=")) environment.push_back(*entry);
+  }
+  setting = "HEXNOTE_NOTEPAD_REPORT=3";
+  environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  return environment;
+}
+
+}  // namespace
+
 Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
   std::vector<std::string> words = words_of(command_line);
   const std::string editor = editor_of(command_line);
-  std::string program = find_on_search_path(editor);
-  if (program.empty() && editor == "notepad") program = installed_stand_in();
+  std::string not_runnable;
+  std::string program = find_on_search_path(editor, not_runnable);
+  if (!not_runnable.empty()) {
+    return Status::error(editor, not_runnable + " is on the command search path, but it is not executable; "
+                                 "make it executable (chmod +x), or remove it");
+  }
+  const bool stand_in = program.empty() && editor == "notepad";
+  if (stand_in) program = installed_stand_in();
   if (program.empty()) return Status::error(editor, not_found_reason(editor));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The stand-in reports on descriptor 3 which editor it runs.
+  int report_pipe[2] = {-1, -1};
+  std::string report_setting;
+  std::vector<char*> environment;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (stand_in && ::pipe2(report_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    environment = stand_in_environment(report_setting);
+    ::posix_spawn_file_actions_adddup2(&actions, report_pipe[1], 3);
+  }
   // The editor gets the signals hexnote ignores back as they come to any
   // program, and no signal held back.
   posix_spawnattr_t attributes;
@@ -188,21 +295,44 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   const auto started = std::chrono::steady_clock::now();
-  const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  char** const envp = environment.empty() ? environ : environment.data();
+  int error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp);
+  // A file the system does not start for its format is run by the shell,
+  // as a shell runs a script without "#!".
+  if (error == ENOEXEC && is_shell_script(start_of(program))) {
+    std::vector<char*> shell_argv{const_cast<char*>("sh"), program.data()};
+    shell_argv.insert(shell_argv.end(), argv.begin() + 1, argv.end());
+    error = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, shell_argv.data(), envp);
+  }
   ::posix_spawnattr_destroy(&attributes);
-  if (error != 0) return Status::error(editor, not_started_reason(program, error));
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (report_pipe[1] >= 0) ::close(report_pipe[1]);
+  if (error != 0) {
+    if (report_pipe[0] >= 0) ::close(report_pipe[0]);
+    return Status::error(editor, not_started_reason(program, error));
+  }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
   }
   how = after_editor_returned(std::chrono::steady_clock::now() - started, false, EditorWindows(file_of(command_line)));
+  StandInReport report;
+  if (report_pipe[0] >= 0) {
+    report = read_report(report_pipe[0]);
+    ::close(report_pipe[0]);
+  }
+  if (!report.no_editor.empty()) return Status::error(editor, report.no_editor);
+  // The editor the stand-in ran is the one to name.
+  const std::string ended = report.program.empty() ? editor : report.program;
+  const std::string run_by =
+      report.program.empty() ? std::string() : " (run by hexnote's stand-in " + program + " as " + report.chosen_by + ")";
   if (WIFSIGNALED(status)) {
     const int signal_number = WTERMSIG(status);
-    return Status::error(editor, "the editor was ended by signal " + std::to_string(signal_number) + " (" +
-                                     ::strsignal(signal_number) + ")");
+    return Status::error(ended, "the editor was ended by signal " + std::to_string(signal_number) + " (" +
+                                    ::strsignal(signal_number) + ")" + run_by);
   }
   if (const int code = WEXITSTATUS(status); code != 0) {
-    return Status::error(editor, "the editor ended with status " + std::to_string(code));
+    return Status::error(ended, "the editor ended with status " + std::to_string(code) + run_by);
   }
   return {};
 }

@@ -19,6 +19,10 @@ std::vector<std::string> stand_in_places(const std::string& program_path);
 // its sticky bit, as /tmp has it). False when any of that cannot be checked.
 bool is_trusted_program(const std::string& path);
 
+// Why is_trusted_program(`path`) is false ("others may change it", "it is
+// not executable", ...), or empty when it is true.
+std::string why_not_trusted(const std::string& path);
+
 // The first of the stand-in places of the running program that is trusted,
 // or empty.
 std::string installed_stand_in();

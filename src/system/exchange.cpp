@@ -10,6 +10,11 @@ std::string another_run_reason(const std::string& exchange_name) {
   return "another hexnote run is using " + exchange_name + " in this folder";
 }
 
+std::string shared_run_reason(const std::string& exchange_name, const std::string& host) {
+  return "another hexnote run, on " + host + ", may be using " + exchange_name + "; remove " +
+         lock_name_of(exchange_name) + " if none is";
+}
+
 std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {
   const std::string_view separators = rules == NameRules::kWindows ? "/\\" : "/";
   const std::size_t last = name.find_last_of(separators);

@@ -10,7 +10,7 @@
 
 #include "system/files.h"
 #include "system/interrupt.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/status.h"
 
 namespace hexnote {
@@ -39,8 +39,9 @@ class ExchangeLock {
   ~ExchangeLock();
 
   // Takes the lock for `exchange_name`. Fails with "another hexnote run is
-  // using <name> in this folder" while another run holds it, and when the
-  // lock cannot be made.
+  // using <name> in this folder" while another run holds it, with
+  // shared_run_reason() when the lock file names a run that may live, and
+  // when the lock cannot be made.
   Status acquire(const std::string& exchange_name);
 
   // Marks the exchange file the run has just created as in use, where the
@@ -113,6 +114,11 @@ inline constexpr const char* kCutOffReplacement =
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
+
+// The reason a run gives when the lock file of `exchange_name` names a run
+// on `host` that may still live, though the lock did not keep this run out
+// (the folder is reached by another path, or from another machine).
+std::string shared_run_reason(const std::string& exchange_name, const std::string& host);
 
 // Why a dump may not carry `name`, by the rules of `rules`: its last part,
 // in whatever folder, is the name of an exchange file, of its lock or of

@@ -1,5 +1,5 @@
 // Names on POSIX systems: kept as given, wildcards expanded by the shell.
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 
 namespace hexnote {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "system/files.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 #include "system/files_win32.h"
 #include "system/wide_win32.h"

@@ -21,12 +21,6 @@ enum class EditorReturn {
   kAtOnce,        // it returned within about a second and left no window
 };
 
-// Whether the window title `title` (UTF-8) shows the file `file_name`: the
-// name, with or without its extension, stands in it as a word of its own,
-// in any case, anywhere ("*jgethexdump - Notepad", "C:\w\jgethexdump.txt -
-// Editor"), and not inside a longer name ("xjgethexdump.txt.bak").
-bool title_shows_file(std::string_view title, std::string_view file_name);
-
 // The windows that show the exchange file at one look, by how surely they
 // are the run's editor's. A window that showed the name before the editor
 // started is in none of them.

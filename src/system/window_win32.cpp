@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/title_match.h"
 #include "system/wide_win32.h"
 #include "system/window.h"
 

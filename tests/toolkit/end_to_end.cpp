@@ -40,6 +40,31 @@ std::string windows_spelling(const fs::path& path) {
 
 bool under_ci() { return env_or("CI", "") == "true"; }
 
+int open_terminal(std::string& name) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return -1;
+  const char* const slave = grantpt(terminal) == 0 && unlockpt(terminal) == 0 ? ptsname(terminal) : nullptr;
+  if (slave == nullptr) {
+    close(terminal);
+    return -1;
+  }
+  name = slave;
+  return terminal;
+}
+
+bool pseudo_terminal_available() {
+  std::string name;
+  const int terminal = open_terminal(name);
+  if (terminal < 0) return false;
+  // The other side must open too: a container may give a /dev/ptmx without
+  // the /dev/pts its terminals appear in.
+  const int other = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  close(terminal);
+  if (other < 0) return false;
+  close(other);
+  return true;
+}
+
 bool on_windows() { return !env_or("HEXNOTE_WINDOWS_EXE", "").empty(); }
 
 std::string utf16_launcher() {
@@ -104,17 +129,18 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   int terminal = -1;
   std::string terminal_name;
   if (options.terminal) {
-    terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) ADD_FAILURE() << "no terminal";
-    terminal_name = ptsname(terminal);
+    terminal = open_terminal(terminal_name);
+    // A test asks pseudo_terminal_available() first; one that did not
+    // fails here rather than crashing, and its run reads /dev/null.
+    if (terminal < 0) ADD_FAILURE() << "no pseudo-terminal could be opened";
   }
   const pid_t child = fork();
   if (child == 0) {
     // A group of its own, so that a signal sent to the run in a test reaches
     // it alone, as a signal sent to hexnote's process would.
     setpgid(0, 0);
-    if (chdir(work_.c_str()) != 0) _exit(126);
-    const int in = options.terminal ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
+    if (chdir(options.folder.empty() ? work_.c_str() : options.folder.c_str()) != 0) _exit(126);
+    const int in = terminal >= 0     ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
                    : options.input  ? input_pipe[0]
                                     : open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -124,7 +150,18 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     dup2(err, 2);
     if (options.input_closed) close(0);
     const std::string run_folder = options.run_folder_on_path ? work_.string() + ":.:" : "";
-    setenv("PATH", (run_folder + bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")).c_str(), 1);
+    setenv("PATH",
+           (options.search_path.empty() ? run_folder + bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")
+                                        : options.search_path)
+               .c_str(),
+           1);
+    for (const auto& [name, value] : options.environment) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
     // Wine puts these folders before the Windows search path.
     const std::string windows_run_folder =
         options.run_folder_on_path ? windows_spelling(work_) + ";" + windows_spelling(work_) + "\\.;" : "";

@@ -55,6 +55,12 @@ struct RunOptions {
   // makes each "\uXXXX" in an argument that UTF-16 unit.
   bool through_utf16_launcher = false;
   std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
+  std::string folder = "";         // the folder the run starts in, in place of the run's folder
+  // The command search path in place of the editor double's folder and the
+  // test's own search path, where not empty.
+  std::string search_path = "";
+  // Environment variables set for the run (an empty value unsets one).
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // A run started and not yet waited for.
@@ -69,6 +75,14 @@ bool on_windows();
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
 bool under_ci();
+
+// Opens a new pseudo-terminal: its controlling side, and in `name` the
+// name of its other side; -1 where none can be opened.
+int open_terminal(std::string& name);
+
+// Whether a pseudo-terminal can be opened here, both its sides; a container
+// without /dev/pts has none.
+bool pseudo_terminal_available();
 
 // In a test body: skips the test when `present` is false, for `what`, a
 // tool it needs; under CI=true fails it instead.

@@ -1,4 +1,4 @@
-#include "system/unicode.h"
+#include "base/unicode.h"
 
 namespace hexnote {
 namespace {
@@ -38,27 +38,14 @@ std::size_t decode(std::string_view text, bool allow_surrogates, char32_t& code_
     value = (value << 6) | (byte & 0x3F);
   }
   if (value < smallest || value > 0x10FFFF) return 0;
-  if (!allow_surrogates && value >= 0xD800 && value <= 0xDFFF) return 0;
+  if (!allow_surrogates && (is_high_surrogate(value) || is_low_surrogate(value))) return 0;
   code_point = value;
   return length;
 }
 
 void append_utf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, static_cast<std::size_t>(put_utf8(code_point, bytes) - bytes));
 }
 
 }  // namespace
@@ -82,9 +69,8 @@ std::string utf8_of_utf16(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      unit = code_point_of_pair(unit, text[i + 1]);
       ++i;
     }
     append_utf8(unit, out);

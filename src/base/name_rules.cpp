@@ -1,14 +1,13 @@
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 
 #include <vector>
 
-#include "system/unicode.h"
+#include "base/ascii.h"
+#include "base/path_parts.h"
+#include "base/unicode.h"
 
 namespace hexnote {
 namespace {
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
 
 // Whether `name` holds a C0 control, DEL or a C1 control. Bytes that start
 // no UTF-8 sequence are no controls here: on POSIX systems they may be
@@ -51,22 +50,6 @@ std::string_view refusal_of_windows_characters(std::string_view name) {
   }
 }
 
-std::string_view last_part_of(std::string_view name) {
-  std::size_t start = name.size();
-  while (start > 0 && !is_separator(name[start - 1])) --start;
-  return name.substr(start);
-}
-
-bool equals_upper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_control_character(std::string_view sequence) {
@@ -84,27 +67,21 @@ std::string_view refusal_before_lookup(std::string_view name, NameRules rules) {
   // A Windows name is UTF-16, which may hold a surrogate without its other
   // half; no reader could take that back from a dump.
   if (!is_utf8(name)) return "the name holds a lone surrogate, which UTF-8 cannot spell";
-  for (std::size_t start = 0; start < name.size();) {
-    std::size_t end = start;
-    while (end < name.size() && !is_separator(name[end])) ++end;
-    if (is_device_name(name.substr(start, end - start))) return kDeviceNameRefusal;
-    start = end + 1;
+  for (const std::string_view part : path_parts(name)) {
+    if (is_device_name(part)) return kDeviceNameRefusal;
   }
   return {};
 }
 
 std::string_view refusal_of_path(std::string_view name, NameRules rules) {
-  if (!name.empty() && is_separator(name.front())) return "the name is absolute";
+  if (!name.empty() && is_folder_separator(name.front())) return "the name is absolute";
   if (rules == NameRules::kWindows && name.find(':') != std::string_view::npos) {
     return "the name holds a colon";
   }
-  for (std::size_t start = 0;;) {
-    std::size_t end = start;
-    while (end < name.size() && !is_separator(name[end])) ++end;
-    if (name.substr(start, end - start) == "..") return "the name leads out of the current folder";
-    if (end == name.size()) return {};
-    start = end + 1;
+  for (const std::string_view part : path_parts(name)) {
+    if (part == "..") return "the name leads out of the current folder";
   }
+  return {};
 }
 
 std::string_view refusal_of_target_name(std::string_view name, NameRules rules) {
@@ -123,21 +100,17 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
   }
   // A name of blanks and dots alone is lost or changed on Windows and easily
   // mistaken for "." or ".." in a listing.
-  const std::string_view last = last_part_of(name);
+  const std::string_view last = last_path_part(name);
   if (!last.empty() && last.find_first_not_of(" .") == std::string_view::npos) {
     return "the name is made only of blanks and dots";
   }
   if (rules == NameRules::kWindows) {
-    for (std::size_t start = 0; start < name.size();) {
-      std::size_t end = start;
-      while (end < name.size() && !is_separator(name[end])) ++end;
-      const std::string_view part = name.substr(start, end - start);
+    for (const std::string_view part : path_parts(name)) {
       if (is_device_name(part)) return kDeviceNameRefusal;
       // Windows drops them, so that "a.txt." would replace a.txt.
       if (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')) {
         return "a part of the name ends in a dot or a blank, which Windows drops";
       }
-      start = end + 1;
     }
   }
   return {};
@@ -145,12 +118,7 @@ std::string_view refusal_of_target_name(std::string_view name, NameRules rules) 
 
 bool same_name(std::string_view a, std::string_view b, NameRules rules) {
   if (rules == NameRules::kPosix) return a == b;
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
+  return equals_ignoring_ascii_case(a, b);
 }
 
 bool is_device_name(std::string_view part) {
@@ -158,14 +126,14 @@ bool is_device_name(std::string_view part) {
   std::string_view base = part.substr(0, part.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   if (base.size() == 3) {
-    return equals_upper(base, "CON") || equals_upper(base, "PRN") || equals_upper(base, "AUX") ||
-           equals_upper(base, "NUL");
+    return equals_ignoring_ascii_case(base, "CON") || equals_ignoring_ascii_case(base, "PRN") ||
+           equals_ignoring_ascii_case(base, "AUX") || equals_ignoring_ascii_case(base, "NUL");
   }
   // The console's input and output.
-  if (equals_upper(base, "CONIN$") || equals_upper(base, "CONOUT$")) return true;
+  if (equals_ignoring_ascii_case(base, "CONIN$") || equals_ignoring_ascii_case(base, "CONOUT$")) return true;
   if (base.size() < 4) return false;
   const std::string_view port = base.substr(0, 3);
-  if (!equals_upper(port, "COM") && !equals_upper(port, "LPT")) return false;
+  if (!equals_ignoring_ascii_case(port, "COM") && !equals_ignoring_ascii_case(port, "LPT")) return false;
   const std::string_view number = base.substr(3);
   if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
   // The superscript digits one, two and three in UTF-8.

@@ -3,8 +3,8 @@
 // system cannot hold or takes for a device, and when two names are one. On
 // Windows names are UTF-8 strings; on POSIX systems they are the bytes the
 // file system holds.
-#ifndef HEXNOTE_SYSTEM_NAME_RULES_H_
-#define HEXNOTE_SYSTEM_NAME_RULES_H_
+#ifndef HEXNOTE_BASE_NAME_RULES_H_
+#define HEXNOTE_BASE_NAME_RULES_H_
 
 #include <cstddef>
 #include <functional>
@@ -69,4 +69,4 @@ std::string respelled(std::string_view carried, std::string_view path,
 
 }  // namespace hexnote
 
-#endif  // HEXNOTE_SYSTEM_NAME_RULES_H_
+#endif  // HEXNOTE_BASE_NAME_RULES_H_
