@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "end_to_end.h"
+#include "utf32_bytes.h"
 
 namespace hexnote::testing {
 namespace {
@@ -43,6 +44,8 @@ TEST_F(ChangedText, IsReadAsMeant) {
        replaced(replaced(dump, "--", "\u2013"), " \"ab.bin\"", "\u00A0\u201Eab.bin\u201C"), nullptr},
       {"CR alone ends lines", replaced(dump, "\r\n", "\r"), nullptr},
       {"CR alone after mail text", "Hi,\rhere it is:\r\r" + replaced(dump, "\r\n", "\r"), nullptr},
+      {"UTF-32 LE, as gedit saves it", utf32_bytes("\uFEFF" + dump, true), nullptr},
+      {"UTF-32 BE with typographic forms", utf32_bytes("\uFEFF" + replaced(dump, "--", "\u2014"), false), nullptr},
       {"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + dump, nullptr},
       {"a zero-width space and a no-break space before the markers",
        replaced(replaced(dump, begin, "\u200B" + begin), end, "\u00A0" + end), nullptr},
@@ -69,6 +72,12 @@ TEST_F(ChangedText, IsReadAsMeant) {
     EXPECT_EQ(read("ab.bin"), bytes);
     fs::remove(work_ / "ab.bin");
   }
+}
+
+TEST_F(ChangedText, UnreadableUtf32IsNamedInTheError) {
+  paste(utf32_bytes("\uFEFFno dump here\r\n", false));
+  expect_failure(run({}), "jgethexdump.txt: no --Begin line found; the text was read as UTF-32 BE");
+  EXPECT_TRUE(listing().empty());
 }
 
 }  // namespace

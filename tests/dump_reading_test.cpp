@@ -10,6 +10,7 @@
 #include "pieces.h"
 #include "base/unicode.h"
 #include "utf16_bytes.h"
+#include "utf32_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -356,6 +357,8 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
       "\xFE\xFF" + testing::utf16_bytes(units, false),
       testing::utf16_bytes(units, true),
       testing::utf16_bytes(units, false),
+      testing::utf32_bytes("\uFEFF" + text, true),
+      testing::utf32_bytes("\uFEFF" + text, false),
   };
   for (const std::string& raw : encoded) {
     for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {

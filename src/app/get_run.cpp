@@ -5,8 +5,10 @@
 
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
-#include "system/exchange.h"
-#include "system/code_page.h"
+#include "system/exchange_commands.h"
+#include "system/exchange_file.h"
+#include "system/exchange_names.h"
+#include "system/name_from_text.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
 

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "dump/dump_format.h"
-#include "system/exchange.h"
+#include "system/exchange_commands.h"
+#include "system/exchange_file.h"
+#include "system/exchange_file_start.h"
+#include "system/exchange_names.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
 

@@ -7,16 +7,30 @@
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
+#include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
 #include "base/name_rules.h"
 #include "app/usage.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
-  if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
+Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.part_size) return Status::error("--part-size", "is not built into this version yet");
+  if (options.follow) return Status::error("--follow", "is not built into this version yet");
+  switch (options.channel) {
+    case Channel::kEditor:
+      break;
+    case Channel::kClipboard:
+      return Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet");
+    case Channel::kStream:
+      return Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet");
+  }
+  if (!options.file) return get_run(editor, console);
+  const std::string& file = *options.file;
+  return with_joined_arguments_hint(put_run(file, carried_name(file, kThisPlatform), editor, console),
+                                    options.file_words, file);
 }
 
 namespace {
@@ -70,12 +84,13 @@ int start_up(int argc, const char* const* argv, const Status& arguments_refused)
     // input.
     StandardConsole console;
     if (!arguments_refused.ok()) return end_run(arguments_refused);
-    const std::string text = argument_text(argc, argv);
-    if (const Request request = help_or_version_request(text); request != Request::kRun) {
-      return end_run(print_request(request, stdout));
+    Options options;
+    if (Status status = read_options({argv + 1, argv + argc}, name_exists, options); !status.ok()) {
+      return end_run(status);
     }
+    if (options.request != Request::kRun) return end_run(print_request(options.request, stdout));
     SystemEditor editor;
-    return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+    return end_run(run_mode(options, editor, console));
   } catch (const std::bad_alloc&) {
     return end_run_out_of_memory();
   }

@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "app/options.h"
 #include "system/console.h"
 #include "system/editor.h"
 #include "system/status.h"
 
 namespace hexnote {
 
-// Get mode when `argument_text` is empty; otherwise put mode on the file it
-// names, carrying the name that get mode can use.
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
+// The run `options` ask for: get mode without a file, else put mode on it,
+// carrying the name that get mode can use; through the channel they name.
+Status run_mode(const Options& options, Editor& editor, UserConsole& console);
 
 // "hexnote: <what>: <reason>" for a failure or a warning, with control
 // characters in <what> escaped, <what> cut after 200 characters, and in

@@ -35,7 +35,9 @@
 #include <thread>
 #include <utility>
 
-#include "system/exchange.h"
+#include "system/exchange_lock.h"
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
 #include "system/lock_record.h"
 #include "system/os_error.h"
 

@@ -12,7 +12,9 @@
 
 #include <string>
 
-#include "system/exchange.h"
+#include "system/exchange_lock.h"
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
 #include "system/lock_record.h"
 #include "system/os_error.h"
 #include "system/files_win32.h"

@@ -112,4 +112,8 @@ std::vector<std::string> names_matching(const std::string& pattern) {
   return matches;
 }
 
+bool name_exists(const std::string& name) {
+  return ::GetFileAttributesW(native_path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace hexnote

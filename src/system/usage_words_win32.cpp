@@ -1,9 +1,4 @@
-#include "system/platform.h"
-
-#include <windows.h>
-
-#include "system/files_win32.h"
-#include "system/wide_win32.h"
+#include "system/usage_words.h"
 
 namespace hexnote {
 
@@ -16,9 +11,5 @@ std::string platform_usage_notes() {
 }
 
 std::string_view platform_licence_place() { return "LICENSE.txt beside hexnote.exe"; }
-
-bool name_exists(const std::string& name) {
-  return ::GetFileAttributesW(native_path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 }  // namespace hexnote

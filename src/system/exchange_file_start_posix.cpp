@@ -1,6 +1,6 @@
 // The exchange file's text on POSIX systems: editors here read UTF-8 as it
 // stands, so the file holds the dump alone.
-#include "system/exchange.h"
+#include "system/exchange_file_start.h"
 
 namespace hexnote {
 

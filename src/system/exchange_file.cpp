@@ -1,45 +1,12 @@
-#include "system/exchange.h"
+#include "system/exchange_file.h"
 
 #include <new>
 
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
 #include "system/os_error.h"
 
 namespace hexnote {
-
-std::string another_run_reason(const std::string& exchange_name) {
-  return "another hexnote run is using " + exchange_name + " in this folder";
-}
-
-std::string shared_run_reason(const std::string& exchange_name, const std::string& host) {
-  return "another hexnote run, on " + host + ", may be using " + exchange_name + "; remove " +
-         lock_name_of(exchange_name) + " if none is";
-}
-
-std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {
-  const std::string_view separators = rules == NameRules::kWindows ? "/\\" : "/";
-  const std::size_t last = name.find_last_of(separators);
-  const std::string_view part = last == std::string_view::npos ? name : name.substr(last + 1);
-  for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (same_name(part, exchange, rules)) return "this is an exchange file of hexnote's";
-    if (same_name(part, lock_name_of(exchange), rules)) return "this is the lock of an exchange file of hexnote's";
-    const ScratchNames scratch = scratch_names_of(exchange);
-    if (same_name(part, scratch.partial, rules) || same_name(part, scratch.backup, rules)) {
-      return "this is a working file of hexnote's";
-    }
-  }
-  return {};
-}
-
-std::string lock_name_of(const std::string& exchange_name) {
-  const std::string_view folder = folder_of(exchange_name);
-  return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".lock";
-}
-
-ScratchNames scratch_names_of(const std::string& exchange_name) {
-  const std::string_view folder = folder_of(exchange_name);
-  const std::string hidden = std::string(folder) + "." + exchange_name.substr(folder.size());
-  return {hidden + ".part", hidden + ".old"};
-}
 
 ExchangeFile::~ExchangeFile() {
   if (!created_) return;

@@ -1,7 +1,7 @@
 // Names that come as bytes of a pasted text, turned into names of this
 // system.
-#ifndef HEXNOTE_SYSTEM_CODE_PAGE_H_
-#define HEXNOTE_SYSTEM_CODE_PAGE_H_
+#ifndef HEXNOTE_SYSTEM_NAME_FROM_TEXT_H_
+#define HEXNOTE_SYSTEM_NAME_FROM_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ std::string name_from_text(std::string_view bytes);
 
 }  // namespace hexnote
 
-#endif  // HEXNOTE_SYSTEM_CODE_PAGE_H_
+#endif  // HEXNOTE_SYSTEM_NAME_FROM_TEXT_H_

@@ -1,6 +1,4 @@
-#include "system/platform.h"
-
-#include <sys/stat.h>
+#include "system/usage_words.h"
 
 #include "system/install_paths.h"
 
@@ -17,10 +15,5 @@ std::string platform_usage_notes() {
 }
 
 std::string_view platform_licence_place() { return kInstalledLicence; }
-
-bool name_exists(const std::string& name) {
-  struct stat status;
-  return ::lstat(name.c_str(), &status) == 0;
-}
 
 }  // namespace hexnote

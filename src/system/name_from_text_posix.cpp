@@ -1,5 +1,5 @@
 // Names from a text on POSIX systems: bytes, used as they stand.
-#include "system/code_page.h"
+#include "system/name_from_text.h"
 
 namespace hexnote {
 

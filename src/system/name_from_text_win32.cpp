@@ -2,7 +2,7 @@
 // ANSI code page.
 #include <windows.h>
 
-#include "system/code_page.h"
+#include "system/name_from_text.h"
 #include "base/unicode.h"
 #include "system/wide_win32.h"
 

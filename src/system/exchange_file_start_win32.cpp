@@ -1,9 +1,9 @@
 // The exchange file's text on Windows: Notepad before Windows 10 version
 // 1903 reads UTF-8 without a byte-order mark in the ANSI code page, and
 // would show a name outside ASCII as mojibake that the user then copies.
-#include <algorithm>
+#include "system/exchange_file_start.h"
 
-#include "system/exchange.h"
+#include <algorithm>
 
 namespace hexnote {
 

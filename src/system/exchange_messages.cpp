@@ -1,0 +1,16 @@
+#include "system/exchange_messages.h"
+
+#include "system/exchange_names.h"
+
+namespace hexnote {
+
+std::string another_run_reason(const std::string& exchange_name) {
+  return "another hexnote run is using " + exchange_name + " in this folder";
+}
+
+std::string shared_run_reason(const std::string& exchange_name, const std::string& host) {
+  return "another hexnote run, on " + host + ", may be using " + exchange_name + "; remove " +
+         lock_name_of(exchange_name) + " if none is";
+}
+
+}  // namespace hexnote
