@@ -41,9 +41,11 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) return Status::error(name, "refused: this is an exchange file of hexnote's");
+    if (names_same_file(name, exchange)) {
+      return Status::error(name, "refused: this is a link to an exchange file of hexnote's");
+    }
     if (names_same_file(name, lock_name_of(exchange))) {
-      return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
+      return Status::error(name, "refused: this is a link to the lock of an exchange file of hexnote's");
     }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
