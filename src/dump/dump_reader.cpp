@@ -206,6 +206,12 @@ void DumpReader::take_dump_line(std::string_view line, std::string_view marker, 
         // another one pasted after it.
         phase_ = Phase::kCutOff;
         end_dump(raw);
+      } else if (line.size() == kDigitsPerLine && decode_full_line(line.data(), out_)) {
+        // A full line that the bulk decoder could not take, as its line
+        // ends in a CR alone or its quoting was taken off: 64 instructions
+        // a rebuilt byte from text with CR alone before, 13 after.
+        out_ += kBytesPerLine;
+        damage_.full_lines();
       } else {
         take_data_line(line, invalid);
       }

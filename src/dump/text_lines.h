@@ -59,7 +59,7 @@ class TextLines {
     // memchr in blocks, so that a text whose lines end in CR alone is not
     // searched to its end for an LF at every line: a byte loop in its place
     // took 0.08 instructions a rebuilt byte more from UTF-16 (callgrind).
-    constexpr std::size_t kBlock = 256;
+    constexpr std::size_t kBlock = 64;
     for (std::size_t start = 0; start < text.size(); start += kBlock) {
       const char* const block = text.data() + start;
       const std::size_t size = text.size() - start < kBlock ? text.size() - start : kBlock;

@@ -20,6 +20,12 @@ ExchangeFile::~ExchangeFile() {
 }
 
 Status ExchangeFile::create(OutputFile& file) {
+  // Where nothing can be removed, each run would leave its files for the
+  // next to fail on: refused before anything is made.
+  if (in_append_only_folder(name_)) {
+    return Status::error(folder_named(name_), std::string(kAppendOnlyFolder) + "; run hexnote in another folder",
+                         ErrorKind::kAccessDenied);
+  }
   // Once taken, the lock is held until the run ends, through every file
   // created at the name.
   if (!locked_) {
