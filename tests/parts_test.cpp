@@ -195,6 +195,23 @@ TEST_F(Parts, GetModeMakesTheFileOnceEveryPartHasCome) {
   }
 }
 
+TEST_F(Parts, AnIdenticalDuplicateLeavesThePartThereAsItIs) {
+  const std::vector<std::string> texts = put_in_parts("data.bin", kBytes);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(get(texts[1]).status, 0);
+  const fs::path part = work_ / "data.bin.002";
+  const auto an_hour_ago = fs::last_write_time(part) - std::chrono::hours(1);
+  fs::last_write_time(part, an_hour_ago);
+  const Outcome again = get(texts[1]);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(error_lines(again), lines("hexnote: data.bin: 1 of 4 parts here; still to come: 1, 3, 4"));
+  EXPECT_EQ(fs::last_write_time(part), an_hour_ago);
+  // A part file that differs from the part is the part's to replace.
+  write("data.bin.002", "changed");
+  EXPECT_EQ(get(texts[1]).status, 0);
+  EXPECT_EQ(read("data.bin.002"), kBytes.substr(368, 368));
+}
+
 TEST_F(Parts, GetModeSaysWhichPartsAreStillToCome) {
   const std::vector<std::string> texts = put_in_parts("data.bin", kBytes);
   ASSERT_EQ(texts.size(), 4u);

@@ -164,6 +164,11 @@ Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t b
 Status commit_verified(FileReplacement& target, const std::string& name, const DumpFacts& facts, PartStore& parts) {
   if (const std::optional<PartLine> part = facts.part()) {
     if (Status status = parts.admit(name, facts.size(), *part, facts.whole_digest()); !status.ok()) return status;
+    // A part that came before is left as it is; the new content goes.
+    if (parts.is_there(name, facts.size(), facts.sha256())) {
+      parts.kept(name);
+      return {};
+    }
     Status committed = target.commit();
     if (committed.ok()) parts.kept(name);
     return committed;
@@ -323,8 +328,15 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
     }
     if (dump != nullptr) dump->add(bytes);
     if (!reader.dump_ended()) continue;
-    // Text after the last dump is no dump.
-    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text, parts));
+    // Text after the last dump is no dump. Of the dumps that went well
+    // silently, one is kept in a row: a text of thousands of parts keeps
+    // no more than what it has to say.
+    if (dump != nullptr || outcomes.empty()) {
+      Status outcome = dump_outcome(reader, dump.get(), open_text, parts);
+      if (outcome.has_message() || outcomes.empty() || outcomes.back().has_message()) {
+        outcomes.push_back(std::move(outcome));
+      }
+    }
     dump.reset();
     if (!reader.next_dump()) break;
   }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/printable.h"
-#include "dump/dump_facts.h"
 #include "system/exchange_names.h"
 #include "system/interrupt.h"
 #include "base/name_rules.h"
@@ -101,6 +100,21 @@ Status PartStore::admit(const std::string& name, std::uint64_t size, const PartL
   }
   admitted_ = {whole_name, set};
   return {};
+}
+
+bool PartStore::is_there(const std::string& name, std::uint64_t size, const Digest& digest) const {
+  if (!name_exists(name)) return false;
+  InputFile file;
+  if (!file.open_own(name).ok() || file.size() != size) return false;
+  const auto piece = std::make_unique<char[]>(kJoinPieceSize);
+  Sha256 sha256;
+  for (;;) {
+    std::size_t got = 0;
+    if (!file.read(piece.get(), kJoinPieceSize, got).ok() || !sha256.add({piece.get(), got}).ok()) return false;
+    if (got < kJoinPieceSize) break;
+  }
+  Digest found{};
+  return sha256.finish(found).ok() && found == digest;
 }
 
 void PartStore::kept(const std::string& name) {

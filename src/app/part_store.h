@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dump/dump_facts.h"
 #include "dump/file_parts.h"
 #include "system/files.h"
 #include "system/status.h"
@@ -35,6 +36,10 @@ class PartStore {
   // set than the one whose parts are already here, naming both. Writes the
   // set's record where there is none.
   Status admit(const std::string& name, std::uint64_t size, const PartLine& part, const std::string& whole_digest);
+
+  // Whether the file `name` holds the part admitted last already: `size`
+  // bytes whose digest is `digest`. False where it cannot be read.
+  bool is_there(const std::string& name, std::uint64_t size, const Digest& digest) const;
 
   // Notes that the part admitted last is in place.
   void kept(const std::string& name);
