@@ -64,7 +64,7 @@ std::string encoding_words(const DumpReader& reader) {
 
 // Rebuilds the file named by the first dump in `text`, replacing an existing
 // one only once its new content is complete.
-Status rebuild_from(InputFile& text) {
+Status rebuild_first(InputFile& text) {
   const auto piece = std::make_unique<char[]>(kPieceSize);
   const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
   DumpReader reader;
@@ -115,7 +115,7 @@ Status rebuild_from_exchange_file(bool& empty) {
   if (Status status = text.open_own(kGetExchangeFile); !status.ok()) return status;
   empty = text.size() == 0;
   if (empty) return {};
-  return rebuild_from(text);
+  return rebuild_first(text);
 }
 
 // Some editors return at once and save whenever the user does: then the
@@ -136,6 +136,8 @@ Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
 }
 
 }  // namespace
+
+std::vector<Status> rebuild_from(InputFile& text, const TextOpener&) { return {rebuild_first(text)}; }
 
 Status get_run(Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kGetExchangeFile);

@@ -2,12 +2,22 @@
 #ifndef HEXNOTE_APP_GET_RUN_H_
 #define HEXNOTE_APP_GET_RUN_H_
 
+#include <functional>
+#include <vector>
+
 #include "system/console.h"
 #include "system/editor.h"
 #include "system/files.h"
 #include "system/status.h"
 
 namespace hexnote {
+
+// Opens a pasted text again from its start, for a repair that reads it
+// once more.
+using TextOpener = std::function<Status(InputFile&)>;
+
+// Rebuilds the file of every dump in `text`. One outcome a dump.
+std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text);
 
 // Gives the user the get exchange file, emptied, in the editor; once the
 // editor is closed, rebuilds the file that the first dump in it names and
