@@ -368,6 +368,50 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   }
 }
 
+TEST_F(SharedFolder, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+  if (on_windows()) GTEST_SKIP() << "POSIX owners";
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs the superuser";
+  // A folder such as /tmp, where anyone may take a name first: a file put in
+  // the place of another user's would go to that user (the kernel refuses
+  // opening such a file to create it, for the superuser too).
+  const struct {
+    const char* what;
+    bool as_other_user;  // the run is user 65534's, else the superuser's
+    uid_t file_owner;
+    uid_t folder_owner;
+    mode_t mode;
+    bool replaced;
+  } rows[] = {
+      {"a file planted for the superuser", false, 65534, 0, 0600, false},
+      {"a neighbour's file that anyone may write", true, 4321, 0, 0666, false},
+      {"a file of the folder's owner", false, 65534, 65534, 0600, true},
+      {"the user's own file", true, 65534, 0, 0600, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(chown(work_.c_str(), row.folder_owner, row.folder_owner), 0);
+    fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
+    write("x.bin", "");
+    ASSERT_EQ(chown((work_ / "x.bin").c_str(), row.file_owner, row.file_owner), 0);
+    ASSERT_EQ(chmod((work_ / "x.bin").c_str(), row.mode), 0);
+    paste(expected_dump("x.bin", "secret"));
+    const Outcome outcome = run({}, {.as_other_user = row.as_other_user});
+    struct stat after {};
+    ASSERT_EQ(lstat((work_ / "x.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, row.file_owner);
+    if (row.replaced) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "secret");
+    } else {
+      expect_failure(outcome, "hexnote: x.bin: belongs to another user; run hexnote in a folder of your own");
+      EXPECT_EQ(read("x.bin"), "");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "x.bin");
+  }
+  ASSERT_EQ(chown(work_.c_str(), 0, 0), 0);
+}
+
 TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadTakesTheFileUnwarned) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // A drop folder: others may put files in, not list them, so it cannot be
@@ -467,32 +511,8 @@ TEST_F(SharedFolder, ALockFileNamingARunThatMayLiveIsLeftAlone) {
   }
 }
 
-// A second path into the run's folder through bindfs, a FUSE file system
-// that no lock taken through the first path reaches; unmounted when done.
-class SecondPath {
- public:
-  SecondPath(const fs::path& folder, const fs::path& at) : at_(at) {
-    fs::create_directory(at);
-    const std::string command = "bindfs '" + folder.string() + "' '" + at.string() + "' 2> /dev/null";
-    mounted_ = system(command.c_str()) == 0;
-  }
-  ~SecondPath() {
-    if (!mounted_) return;
-    const std::string command = "fusermount -u '" + at_.string() + "' || umount '" + at_.string() + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not unmount " << at_;
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-};
-
 TEST_F(SharedFolder, ARunThroughAnotherFileSystemLeavesALiveRunsFilesAlone) {
-  if (on_windows()) GTEST_SKIP() << "a FUSE mount is a Linux folder";
-  if (geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system for the test needs the superuser";
-  HEXNOTE_NEEDS_TOOL(system("command -v bindfs > /dev/null 2>&1") == 0 && fs::exists("/dev/fuse"),
-                     "bindfs or /dev/fuse is missing");
+  HEXNOTE_NEEDS_SECOND_PATH();
   const SecondPath second(work_, root_ / "through");
   ASSERT_TRUE(second.mounted()) << "bindfs could not mount the folder";
   for (const bool put : {true, false}) {

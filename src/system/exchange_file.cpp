@@ -4,6 +4,7 @@
 
 #include "system/exchange_messages.h"
 #include "system/exchange_names.h"
+#include "system/files.h"
 #include "system/os_error.h"
 
 namespace hexnote {

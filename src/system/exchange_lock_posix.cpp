@@ -38,6 +38,7 @@
 #include "system/exchange_lock.h"
 #include "system/exchange_messages.h"
 #include "system/exchange_names.h"
+#include "system/files.h"
 #include "system/lock_record.h"
 #include "system/os_error.h"
 

@@ -11,10 +11,8 @@ namespace hexnote {
 inline constexpr const char* kLockNameTaken =
     "a file of this name, not hexnote's, stands where the exchange file's lock goes; move it away";
 
-// The reason a run gives when an exchange file or a lock of another user's
-// stands where it cannot remove it, as in a shared folder where only owners
-// may remove files.
-inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
+// kOtherUsersFile (system/files.h) is the reason for an exchange file or a
+// lock of another user's that the run cannot remove.
 
 // Why a run refuses to start where both working names of a replacement
 // stand: a run was cut off between moving a replaced file aside and putting

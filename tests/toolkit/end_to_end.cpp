@@ -95,6 +95,19 @@ void EndToEnd::SetUp() {
   fs::copy_file(doubles / editor_double, bin_ / editor_double);
 }
 
+SecondPath::SecondPath(const fs::path& folder, const fs::path& at) : at_(at) {
+  fs::create_directory(at);
+  const std::string command = "bindfs '" + folder.string() + "' '" + at.string() + "' 2> /dev/null";
+  mounted_ = std::system(command.c_str()) == 0;
+}
+
+SecondPath::~SecondPath() {
+  if (!mounted_) return;
+  // Unmounted before the test's folder, and all in it, is removed.
+  const std::string command = "fusermount -u '" + at_.string() + "' 2> /dev/null || umount '" + at_.string() + "'";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not unmount " << at_;
+}
+
 Outcome EndToEnd::run(const std::vector<std::string>& args, const RunOptions& options) {
   Started started = start(args, options);
   return finish(started);
