@@ -25,8 +25,9 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
 // could use, and the run's own exchange file or lock.
 Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried);
 
-// Writes the dump text of all of `source`, carrying `name`, to `out`. Fails
-// when `source` cannot be read or ends before the size it had when opened.
+// Writes the dump text of all of `source`, carrying `name`, to `out`, with
+// its size and SHA-256 after the End line. Fails when `source` cannot be
+// read or ends before the size it had when opened.
 Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out);
 
 }  // namespace hexnote

@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
@@ -18,20 +20,20 @@
 
 namespace hexnote {
 
-Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
-  if (options.part_size) return Status::error("--part-size", "is not built into this version yet");
-  if (options.follow) return Status::error("--follow", "is not built into this version yet");
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.part_size) return {Status::error("--part-size", "is not built into this version yet")};
+  if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
   if (!options.file) {
     switch (options.channel) {
       case Channel::kEditor:
         return get_run(editor, console);
       case Channel::kClipboard: {
         std::unique_ptr<Clipboard> clipboard;
-        if (Status status = system_clipboard(clipboard); !status.ok()) return status;
-        return paste_run(*clipboard).front();
+        if (Status status = system_clipboard(clipboard); !status.ok()) return {status};
+        return paste_run(*clipboard);
       }
       case Channel::kStream:
-        return stdin_run().front();
+        return stdin_run();
     }
   }
   const std::string& file = *options.file;
@@ -51,7 +53,7 @@ Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
       status = stdout_run(file, name);
       break;
   }
-  return with_joined_arguments_hint(status, options.file_words, file);
+  return {with_joined_arguments_hint(status, options.file_words, file)};
 }
 
 namespace {
@@ -74,12 +76,18 @@ std::string message_line(const Status& status) {
   return "hexnote: " + what + ": " + status.reason();
 }
 
-int end_run(const Status& status) {
-  if (status.has_message()) write_message_line(message_line(status));
-  wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message()) return 0;
-  return status.is_warning() ? 2 : 1;
+int end_run(const std::vector<Status>& outcomes) {
+  int exit_status = 0;
+  for (const Status& outcome : outcomes) {
+    if (!outcome.has_message()) continue;
+    write_message_line(message_line(outcome));
+    exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
+  }
+  wait_for_enter_before_closing(exit_status != 0);
+  return exit_status;
 }
+
+int end_run(const Status& status) { return end_run(std::vector<Status>{status}); }
 
 namespace {
 
