@@ -176,6 +176,117 @@ TEST_F(Clipboard, WaylandThroughWlClipboard) {
   EXPECT_EQ(outcome.err, "hexnote: clipboard: no wl-copy and wl-paste on the command search path; install wl-clipboard\n");
 }
 
+// The Windows build under wine, whose clipboard is the X display's that
+// wine's desktop process serves: the display of the environment, shared by
+// every run of wine, so these tests run one at a time.
+class WineClipboard : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (!on_windows()) GTEST_SKIP() << "for the Windows build under wine";
+    display_ = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    HEXNOTE_NEEDS_TOOL(!display_.empty() && have_program("xclip"), "no DISPLAY for wine, or xclip is missing");
+    // Wine serves its clipboard to the display only while one of its
+    // programs runs: the last to end takes the text with it, a second
+    // after. A program that waits keeps it there, as Windows does anyway.
+    keeper_ = fork();
+    if (keeper_ == 0) {
+      const int quiet = open("/dev/null", O_RDWR);
+      dup2(quiet, 0);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      execlp("wine", "wine", "cmd", "/c", "ping -n 60 127.0.0.1 > nul", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (keeper_ > 0) {
+      kill(keeper_, SIGTERM);
+      int status = 0;
+      waitpid(keeper_, &status, 0);
+    }
+    EndToEnd::TearDown();
+  }
+
+  // The Linux build, on the same display.
+  RunOptions posix() const {
+    RunOptions options;
+    options.posix_build = true;
+    options.binary = HEXNOTE_POSIX_PROGRAM;
+    options.environment = {{"WAYLAND_DISPLAY", ""}};
+    return options;
+  }
+
+  std::string display_;
+  pid_t keeper_ = -1;
+};
+
+TEST_F(WineClipboard, TheTwoBuildsMoveAFileThroughTheClipboard) {
+  // A name outside ASCII crosses as UTF-16 on one side, UTF-8 on the other.
+  for (const std::string name : {"w.bin", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = random_bytes(150000, 11);
+    write(name, bytes);
+    Outcome outcome = run({"--copy", name});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    fs::remove(work_ / name);
+    outcome = run({"--paste"}, posix());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(read(name) == bytes);
+    const std::string back = random_bytes(90000, 12);
+    write(name, back);
+    outcome = run({"-c", name}, posix());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    fs::remove(work_ / name);
+    outcome = run({"-p"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(read(name) == back);
+    EXPECT_EQ(listing(), std::set<std::string>{name});
+    fs::remove(work_ / name);
+  }
+  set_clipboard_of(display_, "not a dump\n");
+  expect_failure(run({"--paste"}), "clipboard: no --Begin line found");
+  EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(WineClipboard, AClipboardHeldOpenIsWaitedForThenNamed) {
+  const fs::path holder = fs::path(std::getenv("HEXNOTE_WINDOWS_EXE")).parent_path() / "clipboard_holder.exe";
+  ASSERT_TRUE(fs::exists(holder)) << holder;
+  write("h.bin", random_bytes(5000, 13));
+  const auto hold_for = [&](int seconds) {
+    fs::remove(root_ / "holding");
+    const std::string command = "WINEDEBUG=-all wine '" + holder.string() + "' " + std::to_string(seconds) + " '" +
+                                windows_spelling(root_ / "holding") + "' > /dev/null 2>&1 &";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 400 && !fs::exists(root_ / "holding"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(root_ / "holding"));
+  };
+  // Held for longer than hexnote waits: it gives up, naming the holder.
+  hold_for(12);
+  auto started = std::chrono::steady_clock::now();
+  Outcome outcome = run({"--copy", "h.bin"});
+  const auto waited = std::chrono::steady_clock::now() - started;
+  expect_failure(outcome, "hexnote: clipboard: clipboard_holder.exe (process ");
+  EXPECT_NE(outcome.err.find(") holds it open; close that program, or try again when it is done"), std::string::npos)
+      << outcome.err;
+  EXPECT_GE(waited, std::chrono::seconds(4));
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  // Held for a moment: hexnote waits, then puts the text.
+  hold_for(2);
+  started = std::chrono::steady_clock::now();
+  outcome = run({"--copy", "h.bin"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  // Wine hands the text to the display with its CR LF made LF.
+  const std::string text = clipboard_of(display_);
+  EXPECT_TRUE(text.starts_with("--Begin \"h.bin\"\n")) << text.substr(0, 40);
+}
+
 class Pipes : public EndToEnd {};
 
 TEST_F(Pipes, StdoutWritesTheDumpAndStdinRebuildsIt) {
