@@ -41,9 +41,11 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) return Status::error(name, "refused: this is an exchange file of hexnote's");
+    if (names_same_file(name, exchange)) {
+      return Status::error(name, "refused: this is a link to an exchange file of hexnote's");
+    }
     if (names_same_file(name, lock_name_of(exchange))) {
-      return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
+      return Status::error(name, "refused: this is a link to the lock of an exchange file of hexnote's");
     }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
@@ -201,6 +203,9 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
                     const std::string& text_name) {
   if (dump == nullptr) return Status::error(text_name, "no --Begin line found" + encoding_words(reader));
   if (!dump->written.ok()) return dump->written;
+  // A refused name is the dump's own, unless damage to its Begin line made
+  // it, which a repair may undo.
+  if (!dump->begun.ok() && reader.damage().begin_line_problem().empty()) return dump->begun;
   const std::string& name = dump->name;
   const DumpFacts& facts = reader.facts();
   const bool complete = reader.phase() == DumpReader::Phase::kComplete;
