@@ -79,11 +79,6 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   return write_line(out, std::move(end));
 }
 
-namespace {
-
-// Opens the file `path` to put and gives in `carried` the name its dump
-// carries: `name` as the file system spells it. Refuses a name no reader
-// could use, and the run's own exchange file or lock.
 Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
   // A device opens as something else than a file, and differently for
   // each device; the name rules say what it is.
@@ -110,6 +105,8 @@ Status open_source(const std::string& path, std::string_view name, InputFile& so
   }
   return {};
 }
+
+namespace {
 
 // Hands the written exchange file to the editor and removes it once the
 // editor is closed; an editor that returned at once leaves it until the

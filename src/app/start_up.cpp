@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
+#include "app/channel_runs.h"
 #include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
@@ -20,20 +22,43 @@ namespace hexnote {
 
 std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
   if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
-  switch (options.channel) {
-    case Channel::kEditor:
-      break;
-    case Channel::kClipboard:
-      return {Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet")};
-    case Channel::kStream:
-      return {Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet")};
+  if (!options.file) {
+    switch (options.channel) {
+      case Channel::kEditor:
+        return get_run(editor, console);
+      case Channel::kClipboard: {
+        std::unique_ptr<Clipboard> clipboard;
+        if (Status status = system_clipboard(clipboard); !status.ok()) return {status};
+        return paste_run(*clipboard);
+      }
+      case Channel::kStream:
+        return stdin_run();
+    }
   }
-  if (!options.file) return get_run(editor, console);
+  // Parts go through the editor, one after another, so far.
+  if (options.part_size && options.channel != Channel::kEditor) {
+    return {Status::error("--part-size", "is not built into this version yet for " +
+                                             std::string(options.channel == Channel::kClipboard ? "--copy" : "--stdout"))};
+  }
   const std::string& file = *options.file;
   const std::string_view name = carried_name(file, kThisPlatform);
-  return {with_joined_arguments_hint(options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
-                                                       : put_run(file, name, editor, console),
-                                     options.file_words, file)};
+  Status status;
+  switch (options.channel) {
+    case Channel::kEditor:
+      status = options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
+                                 : put_run(file, name, editor, console);
+      break;
+    case Channel::kClipboard: {
+      std::unique_ptr<Clipboard> clipboard;
+      status = system_clipboard(clipboard);
+      if (status.ok()) status = copy_run(file, name, *clipboard);
+      break;
+    }
+    case Channel::kStream:
+      status = stdout_run(file, name);
+      break;
+  }
+  return {with_joined_arguments_hint(status, options.file_words, file)};
 }
 
 namespace {
