@@ -15,14 +15,9 @@ std::string folder_named(const std::string& name) {
   return current_folder_name();
 }
 
-Status OutputFile::create(const std::string& name) {
-  bool name_taken = false;
-  return open_handle(name, false, name_taken);
-}
-
 Status OutputFile::create_new(const std::string& name, bool* name_taken, NewFileAccess access) {
   bool taken = false;
-  Status status = open_handle(name, true, taken, access);
+  Status status = open_handle(name, taken, access);
   if (name_taken != nullptr) *name_taken = taken;
   return status;
 }
@@ -55,7 +50,7 @@ Status OutputFile::create_beside(const std::string& beside, NewFileAccess access
   const std::string folder(folder_of(beside));
   for (int attempt = 0; attempt < kSpareNameAttempts; ++attempt) {
     bool name_taken = false;
-    Status status = open_handle(spare_name_in(folder), true, name_taken, access);
+    Status status = open_handle(spare_name_in(folder), name_taken, access);
     if (!name_taken) return status;
   }
   return Status::error(beside, "no free name for a temporary file");
@@ -93,10 +88,10 @@ Status OutputFile::flush() {
   return count == 0 ? Status() : write_through(buffer_.get(), count);
 }
 
-Status OutputFile::close(bool durable) {
+Status OutputFile::close() {
   if (!is_open()) return {};
   const Status written = flush();
-  const Status closed = close_handle(durable && written.ok());
+  const Status closed = close_handle();
   return written.ok() ? closed : written;
 }
 
@@ -104,7 +99,7 @@ void OutputFile::discard() {
   buffered_ = 0;
   // The file is about to be removed: what closing it says does not matter.
   if (is_open()) {
-    [[maybe_unused]] const Status closed = close_handle(false);
+    [[maybe_unused]] const Status closed = close_handle();
   }
 }
 
@@ -247,7 +242,7 @@ void FileReplacement::abandon() {
 
 Status FileReplacement::fail(const Status& status) {
   abandon();
-  failure_ = Status::error(target_, status.reason());
+  failure_ = Status::error(target_, status.reason(), status.cause());
   return failure_;
 }
 

@@ -76,9 +76,6 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates `name`, or empties the existing file of that name.
-  Status create(const std::string& name);
-
   // Creates `name` as a new file, by default one that only its owner may
   // read and write; fails when anything, a link included, already stands at
   // that name, and then sets `*name_taken` if given.
@@ -105,9 +102,8 @@ class OutputFile {
   // Writes `bytes` after what was written before.
   Status write(std::string_view bytes);
 
-  // Writes out the buffer and closes the file; with `durable`, first waits
-  // until the content is on the storage device.
-  Status close(bool durable = false);
+  // Writes out the buffer and closes the file.
+  Status close();
 
   // Closes the file without writing out its buffer, for a file that is
   // about to be removed.
@@ -132,11 +128,9 @@ class OutputFile {
   const std::string& name() const { return name_; }
 
  private:
-  // Opens `name` for writing: `only_new` creates it exclusively with
-  // `access`, without following a link, and sets `name_taken` when the name
-  // was in use; otherwise it is created or emptied.
-  Status open_handle(const std::string& name, bool only_new, bool& name_taken,
-                     NewFileAccess access = NewFileAccess::kPrivate);
+  // Creates `name` for writing, exclusively and with `access`, without
+  // following a link; sets `name_taken` when the name was in use.
+  Status open_handle(const std::string& name, bool& name_taken, NewFileAccess access);
   // Makes ready to take over a handle for `name`: all a file needs is
   // allocated before it is created, so that a failed allocation never
   // comes between a new file and the one who must remove it.
@@ -145,7 +139,7 @@ class OutputFile {
   void adopt(std::intptr_t handle) { handle_ = handle; }
   Status write_through(const char* bytes, std::size_t count);
   Status flush();
-  Status close_handle(bool durable);
+  Status close_handle();
   Status sync_handle();
 
   std::string name_;

@@ -252,15 +252,13 @@ bool InputFile::is_same_file_as(const std::string& other) const {
 // folder's default access list then apply.
 mode_t mode_for(NewFileAccess access) { return access == NewFileAccess::kPrivate ? 0600 : 0666; }
 
-Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken, NewFileAccess access) {
+Status OutputFile::open_handle(const std::string& name, bool& name_taken, NewFileAccess access) {
   // A private file stays so until it is complete: it may hold what its
   // owner's permissions keep from others.
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
-                    (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
   prepare(name);
-  const int fd = ::open(name.c_str(), flags, only_new ? mode_for(access) : 0666);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_for(access));
   if (fd < 0) {
-    name_taken = only_new && errno == EEXIST;
+    name_taken = errno == EEXIST;
     return os_error(name, errno);
   }
   adopt(fd);
@@ -281,10 +279,9 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
   return {};
 }
 
-Status OutputFile::close_handle(bool durable) {
+Status OutputFile::close_handle() {
   Status status;
-  if (durable && ::fsync(fd_of(handle_)) != 0) status = os_error(name_, errno);
-  if (::close(fd_of(handle_)) != 0 && status.ok()) status = os_error(name_, errno);
+  if (::close(fd_of(handle_)) != 0) status = os_error(name_, errno);
   handle_ = -1;
   return status;
 }
