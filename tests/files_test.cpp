@@ -1,5 +1,9 @@
 // The file layer against the real file system, in a fresh folder.
-#include "system/files.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
+#include "system/folder_names.h"
+#include "system/input_file.h"
+#include "system/output_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/files_win32.h"
+#include "system/folder_names.h"
+#include "system/folder_pin.h"
+#include "system/input_file.h"
 #include "system/os_error.h"
+#include "system/output_file.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
