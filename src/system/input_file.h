@@ -6,15 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "system/status.h"
 
 namespace hexnote {
 
-// A regular file open for reading only. Closes itself.
+// A regular file open for reading only, or a stream read through a
+// function. Closes itself.
 class InputFile {
  public:
+  // Reads up to `capacity` bytes of a stream into `buffer`; `count` 0 only
+  // at its end.
+  using ReadFunction = std::function<Status(char* buffer, std::size_t capacity, std::size_t& count)>;
+
   InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -30,7 +36,11 @@ class InputFile {
   // and for another user's file, saying so.
   Status open_own(const std::string& name);
 
-  // The file's size in bytes when it was opened.
+  // Reads through `read` from now on, a stream such as a pipe or the text
+  // of the clipboard, under `name` (for messages); size() is then 0.
+  void read_from(ReadFunction read, std::string name);
+
+  // The file's size in bytes when it was opened; 0 for a stream.
   std::uint64_t size() const { return size_; }
 
   // Reads up to `capacity` bytes, fewer only at the end of the file; `count`
@@ -46,9 +56,13 @@ class InputFile {
   // Opens `name`; `own` as open_own() has it.
   Status open_file(const std::string& name, bool own);
 
+  // read() through the stream's function.
+  Status read_stream(char* buffer, std::size_t capacity, std::size_t& count);
+
   std::string name_;
   std::intptr_t handle_ = -1;
   std::uint64_t size_ = 0;
+  ReadFunction stream_;
 };
 
 }  // namespace hexnote

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,12 +24,17 @@ enum class NewFileAccess {
   kAsAnyNewFile,
 };
 
-// A file open for writing through a buffer. Closing reports every failure
-// of the writes it still had to do; a file dropped without close() is closed
-// without writing out its buffer.
+// A file, or a stream written through a function, open for writing through
+// a buffer. Closing reports every failure of the writes it still had to do;
+// a file dropped without close() is closed without writing out its buffer.
 class OutputFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Writes all of `bytes` to a stream.
+  using WriteFunction = std::function<Status(std::string_view bytes)>;
+  // Ends a stream: `complete` after close(), false when it is discarded.
+  using EndFunction = std::function<Status(bool complete)>;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -53,6 +59,10 @@ class OutputFile {
   // Gives a file made by create_unnamed() the name `name`; fails when
   // anything stands there, and then sets `name_taken`.
   Status link_as(const std::string& name, bool& name_taken);
+
+  // Writes through `write` from now on, a stream such as a pipe or the
+  // clipboard, under `name` (for messages); close() ends it with `end`.
+  void write_to(WriteFunction write, EndFunction end, std::string name);
 
   // Writes out the buffer and waits until the content is on the storage
   // device; the file stays open.
@@ -81,7 +91,7 @@ class OutputFile {
   // set-group-ID bits and capabilities) is named.
   Status take_permissions_of(const std::string& model);
 
-  bool is_open() const { return handle_ != -1; }
+  bool is_open() const { return handle_ != -1 || stream_write_ != nullptr; }
   // Whether the file is open and has no name yet.
   bool is_unnamed() const { return is_open() && unnamed_; }
   const std::string& name() const { return name_; }
@@ -97,6 +107,8 @@ class OutputFile {
   // Takes over the opened platform handle for the prepared name.
   void adopt(std::intptr_t handle) { handle_ = handle; }
   Status write_through(const char* bytes, std::size_t count);
+  // write_through() to the file or the stream.
+  Status write_out(const char* bytes, std::size_t count);
   Status flush();
   Status close_handle();
   Status sync_handle();
@@ -107,6 +119,8 @@ class OutputFile {
   NewFileAccess access_ = NewFileAccess::kPrivate;  // as it was created
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
+  WriteFunction stream_write_;
+  EndFunction stream_end_;
 };
 
 // A name in `folder` (empty, or ending in a separator) that no other run
