@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -220,6 +221,27 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   return started;
 }
 
+namespace {
+
+// Wine, under load, now and then fails to start a process: it says so in
+// lines of its own ("wine: could not load kernel32.dll, status c0000135"),
+// or hexnote's start of the editor fails with the internal error wine then
+// gives. Each such line goes into the test's output after kWineStartFailure,
+// where tests/run_all.sh looks for it to run a failed test once more.
+void note_wine_start_failures(const std::string& err) {
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool from_wine = lower.starts_with("wine: ") || lower.starts_with("wine client error");
+    const bool internal = lower.find("could not be started: ") != std::string::npos &&
+                          lower.find("internal error") != std::string::npos;
+    if (from_wine || internal) std::cout << kWineStartFailure << line << std::endl;
+  }
+}
+
+}  // namespace
+
 Outcome EndToEnd::finish(Started& started) {
   int wait_status = 0;
   waitpid(started.pid, &wait_status, 0);
@@ -230,6 +252,7 @@ Outcome EndToEnd::finish(Started& started) {
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_file(root_ / "stdout");
   outcome.err = read_file(root_ / "stderr");
+  if (on_windows()) note_wine_start_failures(outcome.err);
   return outcome;
 }
 

@@ -72,6 +72,11 @@ struct Started {
 
 bool on_windows();
 
+// What stands before a line in a test's output that tells of wine failing to
+// start a process; tests/run_all.sh runs a failed test with such a line
+// once more.
+inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
+
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
 bool under_ci();
