@@ -116,7 +116,11 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
   wineserver -p 2> /dev/null || true
-  trap 'status=$?; wineserver -k 2> /dev/null || true; [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true
+  # The end-to-end tests run in prefixes of their own beside it, each with
+  # a server that outlives its runs by a minute; all end with the tests.
+  trap 'status=$?; wineserver -k 2> /dev/null || true
+        for prefix in "$WINEPREFIX"-tests-*/; do [ ! -d "$prefix" ] || WINEPREFIX=${prefix%/} wineserver -k 2> /dev/null || true; done
+        [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true
         summary $status' EXIT
 else
   missing "MinGW g++ or wine" "the Windows tests"
