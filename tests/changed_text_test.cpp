@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "end_to_end.h"
+#include "utf32_bytes.h"
 
 namespace hexnote::testing {
 namespace {
@@ -30,6 +31,8 @@ std::string quoted(std::string_view text, std::string_view quoting) {
 TEST_F(ChangedText, IsReadAsMeant) {
   const std::string bytes = random_bytes(40, 22);
   const std::string dump = expected_dump("ab.bin", bytes);
+  // Quoting is damage the facts prove harmless; without them, a warning.
+  const std::string unverified = expected_dump_without_facts("ab.bin", bytes);
   const std::string begin = "--Begin \"ab.bin\"";
   const std::string end = "--End \"ab.bin\"";
   const struct {
@@ -43,16 +46,19 @@ TEST_F(ChangedText, IsReadAsMeant) {
        replaced(replaced(dump, "--", "\u2013"), " \"ab.bin\"", "\u00A0\u201Eab.bin\u201C"), nullptr},
       {"CR alone ends lines", replaced(dump, "\r\n", "\r"), nullptr},
       {"CR alone after mail text", "Hi,\rhere it is:\r\r" + replaced(dump, "\r\n", "\r"), nullptr},
+      {"UTF-32 LE, as gedit saves it", utf32_bytes("\uFEFF" + dump, true), nullptr},
+      {"UTF-32 BE with typographic forms", utf32_bytes("\uFEFF" + replaced(dump, "--", "\u2014"), false), nullptr},
       {"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + dump, nullptr},
       {"a zero-width space and a no-break space before the markers",
        replaced(replaced(dump, begin, "\u200B" + begin), end, "\u00A0" + end), nullptr},
-      {"quoted with \"> \"", "On Friday you wrote:\r\n" + quoted(dump, "> "),
+      {"quoted with its facts", "On Friday you wrote:\r\n" + quoted(dump, "> "), nullptr},
+      {"quoted with \"> \"", "On Friday you wrote:\r\n" + quoted(unverified, "> "),
        "hexnote: ab.bin: rebuilt, but the text was damaged (quoted with \"> \" before every line); compare the file "
        "with its source"},
-      {"quoted twice", quoted(quoted(dump, "> "), ">"),
+      {"quoted twice", quoted(quoted(unverified, "> "), ">"),
        "hexnote: ab.bin: rebuilt, but the text was damaged (quoted with \">> \" before every line); compare the file "
        "with its source"},
-      {"indented", quoted(dump, "    "),
+      {"indented", quoted(unverified, "    "),
        "hexnote: ab.bin: rebuilt, but the text was damaged (indented by 4 blanks); compare the file with its source"},
   };
   for (const auto& c : cases) {
@@ -69,6 +75,12 @@ TEST_F(ChangedText, IsReadAsMeant) {
     EXPECT_EQ(read("ab.bin"), bytes);
     fs::remove(work_ / "ab.bin");
   }
+}
+
+TEST_F(ChangedText, UnreadableUtf32IsNamedInTheError) {
+  paste(utf32_bytes("\uFEFFno dump here\r\n", false));
+  expect_failure(run({}), "jgethexdump.txt: no --Begin line found; the text was read as UTF-32 BE");
+  EXPECT_TRUE(listing().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pieces.h"
 #include "base/unicode.h"
 #include "utf16_bytes.h"
+#include "utf32_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -358,6 +359,8 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
       "\xFE\xFF" + testing::utf16_bytes(units, false),
       testing::utf16_bytes(units, true),
       testing::utf16_bytes(units, false),
+      testing::utf32_bytes("\uFEFF" + text, true),
+      testing::utf32_bytes("\uFEFF" + text, false),
   };
   for (const std::string& raw : encoded) {
     for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {
@@ -392,7 +395,9 @@ TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
        "line 1: an unpaired UTF-16 surrogate; 1 more line", 1},
       {"in the End line", begin + u"--End \"ab.bin" + lone + u"\"\r\n", "", "line 2: an unpaired UTF-16 surrogate", 2},
       {"before the dump", u"a" + lone + u"\r\n" + begin + end, "", "", 1},
-      {"after the dump", begin + end + lone, "", "", 0},
+      // The line after the End line is read, to see that no facts follow.
+      {"after the dump", begin + end + lone, "", "", 3},
+      {"after the facts", begin + end + u"--Size 0\r\nx\r\n" + lone, "", "", 0},
       {"an odd byte ending the End line", begin + u"--End \"ab.bin\"", "x",
        "line 2: an odd byte at the end of UTF-16 text", 2},
   };

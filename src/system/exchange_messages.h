@@ -11,10 +11,8 @@ namespace hexnote {
 inline constexpr const char* kLockNameTaken =
     "a file of this name, not hexnote's, stands where the exchange file's lock goes; move it away";
 
-// The reason a run gives when an exchange file or a lock of another user's
-// stands where it cannot remove it, as in a shared folder where only owners
-// may remove files.
-inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
+// kOtherUsersFile (system/files.h) is the reason for an exchange file or a
+// lock of another user's that the run cannot remove.
 
 // Why a run refuses to start where both working names of a replacement
 // stand: a run was cut off between moving a replaced file aside and putting
@@ -22,6 +20,14 @@ inline constexpr const char* kOtherUsersFile = "belongs to another user; run hex
 inline constexpr const char* kCutOffReplacement =
     "left with the new content beside it by a run cut off while it replaced a file; "
     "keep the one you want, remove the other, then run hexnote again";
+
+// The reason a run gives when a folder stands at the lock's name.
+inline constexpr const char* kLockNameIsFolder =
+    "a folder of this name stands where the exchange file's lock goes; move it away";
+
+// The reason a run gives when its lock file can be neither used nor removed,
+// for `reason`, the system's words.
+std::string stuck_lock_reason(const std::string& reason);
 
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);

@@ -20,9 +20,9 @@ Status OutputFile::create(const std::string& name) {
   return open_handle(name, false, name_taken);
 }
 
-Status OutputFile::create_new(const std::string& name, bool* name_taken) {
+Status OutputFile::create_new(const std::string& name, bool* name_taken, NewFileAccess access) {
   bool taken = false;
-  Status status = open_handle(name, true, taken);
+  Status status = open_handle(name, true, taken, access);
   if (name_taken != nullptr) *name_taken = taken;
   return status;
 }
@@ -51,11 +51,11 @@ bool in_one_folder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Status OutputFile::create_beside(const std::string& beside) {
+Status OutputFile::create_beside(const std::string& beside, NewFileAccess access) {
   const std::string folder(folder_of(beside));
   for (int attempt = 0; attempt < kSpareNameAttempts; ++attempt) {
     bool name_taken = false;
-    Status status = open_handle(spare_name_in(folder), true, name_taken);
+    Status status = open_handle(spare_name_in(folder), true, name_taken, access);
     if (!name_taken) return status;
   }
   return Status::error(beside, "no free name for a temporary file");
@@ -131,17 +131,26 @@ Status FileReplacement::begin(const std::string& target, const ScratchNames& scr
     failure_ = status;
     return failure_;
   }
-  // What may not be replaced names itself: the target, or a folder in it.
-  if (Status status = check_replaceable(path_); !status.ok()) {
-    failure_ = status.what() == path_ ? Status::error(target_, status.reason()) : status;
+  if (in_append_only_folder(path_)) {
+    failure_ = Status::error(folder_named(target_), kAppendOnlyFolder, ErrorKind::kAccessDenied);
     return failure_;
   }
+  // What may not be replaced names itself: the target, or a folder in it.
+  bool made_anew = false;
+  if (Status status = check_replaceable(path_, &made_anew); !status.ok()) {
+    failure_ = status.what() == path_ ? Status::error(target_, status.reason(), status.cause()) : status;
+    return failure_;
+  }
+  // A new file is made as any program makes one, so that it gets just what
+  // the file system gives a new file there (on FUSE, not what the kernel
+  // would derive from the folder's default access list).
+  if (made_anew) access_ = NewFileAccess::kAsAnyNewFile;
   // Room for whatever name the new content gets, so that recording it once
   // the file exists takes no allocation that could fail.
   temporary_.reserve(std::max(path_.size(), scratch_.partial.size()) + 16);
   const DeferredInterrupts deferred;
   bool unsupported = false;
-  Status status = file_.create_unnamed(path_, unsupported);
+  Status status = file_.create_unnamed(path_, unsupported, access_);
   if (unsupported) status = create_named();
   if (!status.ok()) {
     // The folder is what the user must change, not the file; unless the
@@ -160,13 +169,13 @@ Status FileReplacement::create_named() {
   // whom it keeps out of the target.
   if (!scratch_.partial.empty() && in_one_folder(scratch_.partial, path_)) {
     bool name_taken = false;
-    if (file_.create_new(scratch_.partial, &name_taken).ok()) {
+    if (file_.create_new(scratch_.partial, &name_taken, access_).ok()) {
       temporary_ = scratch_.partial;
       removed_on_interrupt_.emplace(temporary_);
       return {};
     }
   }
-  if (Status status = file_.create_beside(path_); !status.ok()) return status;
+  if (Status status = file_.create_beside(path_, access_); !status.ok()) return status;
   temporary_ = file_.name();
   removed_on_interrupt_.emplace(temporary_);
   return {};

@@ -55,6 +55,15 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
+// Who may use a file from the moment it is created.
+enum class NewFileAccess {
+  kPrivate,  // its owner alone (mode 0600 on POSIX systems)
+  // Whoever any program's new file in its folder lets in (mode 0666 less
+  // the umask, or what the folder's default access list gives; on Windows
+  // the folder's inherited security either way).
+  kAsAnyNewFile,
+};
+
 // A file open for writing through a buffer. Closing reports every failure
 // of the writes it still had to do; a file dropped without close() is closed
 // without writing out its buffer.
@@ -70,19 +79,20 @@ class OutputFile {
   // Creates `name`, or empties the existing file of that name.
   Status create(const std::string& name);
 
-  // Creates `name` as a new file that only its owner may read and write;
-  // fails when anything, a link included, already stands at that name, and
-  // then sets `*name_taken` if given.
-  Status create_new(const std::string& name, bool* name_taken = nullptr);
+  // Creates `name` as a new file, by default one that only its owner may
+  // read and write; fails when anything, a link included, already stands at
+  // that name, and then sets `*name_taken` if given.
+  Status create_new(const std::string& name, bool* name_taken = nullptr,
+                    NewFileAccess access = NewFileAccess::kPrivate);
 
-  // Creates a new private file under a name not yet taken in the folder of
-  // `beside`.
-  Status create_beside(const std::string& beside);
+  // Creates a new file under a name not yet taken in the folder of `beside`.
+  Status create_beside(const std::string& beside, NewFileAccess access = NewFileAccess::kPrivate);
 
-  // Creates a new private file without a name in the folder of `beside`,
-  // where the file system can hold one (Linux); it is gone once closed
-  // unless link_as() named it. Sets `unsupported` where it cannot.
-  Status create_unnamed(const std::string& beside, bool& unsupported);
+  // Creates a new file without a name in the folder of `beside`, where the
+  // file system can hold one (Linux); it is gone once closed unless
+  // link_as() named it. Sets `unsupported` where it cannot.
+  Status create_unnamed(const std::string& beside, bool& unsupported,
+                        NewFileAccess access = NewFileAccess::kPrivate);
 
   // Gives a file made by create_unnamed() the name `name`; fails when
   // anything stands there, and then sets `name_taken`.
@@ -107,9 +117,13 @@ class OutputFile {
   // and extended attributes (and, where the system lets it, the owner) that
   // the existing file `model` has, or those a new file gets in the folder of
   // `model` when it does not exist. Writing comes first: a write would clear
-  // the set-user-ID and set-group-ID bits again. What could not be carried
-  // over is a warning naming it; the file is then never more open than
-  // `model` was.
+  // the set-user-ID and set-group-ID bits again. A file created as any new
+  // file is has what it needs already when `model` does not exist. What
+  // could not be carried over is a warning naming it; the file is then
+  // never more open than `model` was. A `model` with other names (hard
+  // links) is a warning too: they keep its old content, and what the new
+  // file did not take from it for that (its owner, group, set-user-ID and
+  // set-group-ID bits and capabilities) is named.
   Status take_permissions_of(const std::string& model);
 
   bool is_open() const { return handle_ != -1; }
@@ -118,10 +132,11 @@ class OutputFile {
   const std::string& name() const { return name_; }
 
  private:
-  // Opens `name` for writing: `only_new` creates it exclusively and
-  // privately, without following a link, and sets `name_taken` when the name
+  // Opens `name` for writing: `only_new` creates it exclusively with
+  // `access`, without following a link, and sets `name_taken` when the name
   // was in use; otherwise it is created or emptied.
-  Status open_handle(const std::string& name, bool only_new, bool& name_taken);
+  Status open_handle(const std::string& name, bool only_new, bool& name_taken,
+                     NewFileAccess access = NewFileAccess::kPrivate);
   // Makes ready to take over a handle for `name`: all a file needs is
   // allocated before it is created, so that a failed allocation never
   // comes between a new file and the one who must remove it.
@@ -136,6 +151,7 @@ class OutputFile {
   std::string name_;
   std::intptr_t handle_ = -1;
   bool unnamed_ = false;
+  NewFileAccess access_ = NewFileAccess::kPrivate;  // as it was created
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
 };
@@ -169,9 +185,10 @@ struct ScratchNames {
 
 // New content for a file, written beside it and put in its place only when
 // complete: until commit() succeeds the file keeps its old content, and a
-// replacement dropped before that leaves nothing behind. The new content is
-// private while it is written, and where the file system allows it has no
-// name until it is complete, so that even a killed run leaves nothing; in
+// replacement dropped before that leaves nothing behind. The new content of
+// an existing file is private while it is written (a new file's has from
+// the start what any new file gets in its folder), and where the file
+// system allows it has no name until it is complete, so that even a killed run leaves nothing; in
 // place it has the permissions, access list and extended attributes of the
 // file it replaces, or what a new file gets in its folder. A run
 // interrupted meanwhile removes it.
@@ -218,8 +235,26 @@ class FileReplacement {
   FolderPin folder_;
   OutputFile file_;
   Status failure_;
+  // Who may use the new content: the user alone while an existing file
+  // has not given it its permissions; a new file has its own from the start.
+  NewFileAccess access_ = NewFileAccess::kPrivate;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
 };
+
+// The reason a run gives for a file of another user's in a shared folder
+// where only owners may remove files: an exchange file or a lock it cannot
+// remove, or a file it will not replace.
+inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
+
+// The reason a run gives for a folder that takes new files but lets none be
+// removed or replaced (Linux's append-only attribute), where a run would
+// leave its files behind and could not put a rebuilt file in place.
+inline constexpr const char* kAppendOnlyFolder =
+    "the folder is append-only (chattr +a): files there can be added but not removed or replaced";
+
+// Whether the folder part of `name` (the current folder when there is none)
+// is append-only; false where the system cannot tell.
+bool in_append_only_folder(const std::string& name);
 
 // Removes the file `name`; one that is already gone counts as removed.
 Status delete_file(const std::string& name);
@@ -241,8 +276,13 @@ bool owned_by_another_user(const std::string& name);
 
 // Whether an existing `target` may be replaced: fails for a directory, a
 // device, or a file whose permissions give its owner no write access, also
-// for the superuser; a missing target may.
-Status check_replaceable(const std::string& target);
+// for the superuser; and, in a folder where only owners may remove files and
+// others may add them (sticky and writable by group or others), for a file
+// of another user than the folder's owner and the run's, with
+// kOtherUsersFile, as the kernel refuses opening such a file to create it.
+// A missing target may, and then sets `*made_anew` if given; so does a link,
+// which is replaced itself.
+Status check_replaceable(const std::string& target, bool* made_anew = nullptr);
 
 // Puts the file `from` in the place of `target`, replacing an existing one
 // in one step and keeping what the system keeps of it (on Windows its

@@ -140,14 +140,34 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
-// The warning for what of `model` the new file could not get, `lost` (such
-// as "its owner (user 0)"), for `reason`.
-Status things_lost(const std::string& model, std::vector<std::string> lost, int reason) {
-  std::string last = lost.back();
-  lost.pop_back();
-  const std::string all = lost.empty() ? last : joined(lost, ", ") + " and " + last;
-  return Status::warning(model, "rebuilt, but " + all + " could not be kept (" +
-                                    os_reason(static_cast<OsErrorCode>(reason)) + ")");
+// `parts` as a list in words: "a", "a and b", "a, b and c".
+std::string listed(std::vector<std::string> parts) {
+  std::string last = parts.back();
+  parts.pop_back();
+  return parts.empty() ? last : joined(parts, ", ") + " and " + last;
+}
+
+// The warning for a file rebuilt in the place of `model`. `other_names`: how
+// many other names the replaced file had, which keep its old content, and
+// `not_taken` what the new file did not take from it for that (such as
+// "its owner (user 0)"); `lost` what it could not get, for `reason`.
+Status things_lost(const std::string& model, nlink_t other_names, const std::vector<std::string>& not_taken,
+                   const std::vector<std::string>& lost, int reason) {
+  std::string text;
+  if (other_names > 0) {
+    text = "rebuilt as a file of its own: " +
+           (other_names == 1 ? std::string("its other name keeps")
+                             : "its " + std::to_string(other_names) + " other names keep") +
+           " the old content";
+    if (!not_taken.empty()) {
+      text += ", and " + listed(not_taken) + (not_taken.size() > 1 ? " were" : " was") + " not kept";
+    }
+  }
+  if (!lost.empty()) {
+    text += text.empty() ? "rebuilt, but " : "; ";
+    text += listed(lost) + " could not be kept (" + os_reason(static_cast<OsErrorCode>(reason)) + ")";
+  }
+  return Status::warning(model, text);
 }
 
 }  // namespace
@@ -177,8 +197,15 @@ Status InputFile::open_file(const std::string& name, bool own) {
   // O_NONBLOCK keeps a pipe from blocking the open; it is refused below.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    if (own && errno == ELOOP) return Status::error(name, "a link stands at this name now; it is not followed");
-    return os_error(name, errno);
+    const int error = errno;
+    if (own && error == ELOOP) return Status::error(name, "a link stands at this name now; it is not followed");
+    // A socket cannot be opened, which the system words as if no device
+    // answered.
+    struct stat info;
+    if (error == ENXIO && ::lstat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      return Status::error(name, "not a regular file (a socket)");
+    }
+    return os_error(name, error);
   }
   struct stat info;
   Status status;
@@ -221,18 +248,23 @@ bool InputFile::is_same_file_as(const std::string& other) const {
          same_inode(mine, theirs);
 }
 
-Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
-  // A new file is private until it is complete: it may hold what its
+// The mode a new file is created with for `access`; the umask and the
+// folder's default access list then apply.
+mode_t mode_for(NewFileAccess access) { return access == NewFileAccess::kPrivate ? 0600 : 0666; }
+
+Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken, NewFileAccess access) {
+  // A private file stays so until it is complete: it may hold what its
   // owner's permissions keep from others.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY |
                     (only_new ? O_EXCL | O_NOFOLLOW : O_TRUNC);
   prepare(name);
-  const int fd = ::open(name.c_str(), flags, only_new ? 0600 : 0666);
+  const int fd = ::open(name.c_str(), flags, only_new ? mode_for(access) : 0666);
   if (fd < 0) {
     name_taken = only_new && errno == EEXIST;
     return os_error(name, errno);
   }
   adopt(fd);
+  access_ = access;
   return {};
 }
 
@@ -262,7 +294,7 @@ Status OutputFile::sync_handle() {
   return {};
 }
 
-Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) {
+Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported, NewFileAccess access) {
   unsupported = false;
   // Naming the file later takes /proc, unless the process is privileged.
   if (::access("/proc/self/fd", F_OK) != 0) {
@@ -271,7 +303,8 @@ Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) 
   }
   const std::string folder(folder_of(beside));
   prepare(beside);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY,
+                        mode_for(access));
   if (fd < 0) {
     // A file system, or a kernel, without unnamed files.
     unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
@@ -279,6 +312,7 @@ Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) 
   }
   adopt(fd);
   unnamed_ = true;
+  access_ = access;
   return {};
 }
 
@@ -305,7 +339,8 @@ Status OutputFile::take_permissions_of(const std::string& model) {
   struct stat info;
   if (::lstat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     // A new file, or one that takes the place of a link, as a file created
-    // anew would.
+    // anew would: made so, or given what the kernel gives one.
+    if (access_ == NewFileAccess::kAsAnyNewFile) return {};
     return take_new_file_permissions(fd, std::string(folder_of(model)), name_);
   }
   // A name with more links is someone's link to another file: its owner and
@@ -385,7 +420,18 @@ Status OutputFile::take_permissions_of(const std::string& model) {
                    joined(attributes, ", "));
     if (reason == 0) reason = attribute_reason;
   }
-  if (!lost.empty()) return things_lost(name_, lost, reason);
+  // The other names of a linked file keep its old content, and the new
+  // file is the user's, with nothing that grants privileges.
+  std::vector<std::string> not_taken;
+  if (linked) {
+    if (made.st_uid != info.st_uid) not_taken.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
+    if (made.st_gid != info.st_gid) not_taken.push_back("its group (group " + std::to_string(info.st_gid) + ")");
+    if ((info.st_mode & S_ISUID) != 0) not_taken.emplace_back("its set-user-ID bit");
+    if ((info.st_mode & S_ISGID) != 0) not_taken.emplace_back("its set-group-ID bit");
+    std::string capabilities;
+    if (read_attribute(model.c_str(), -1, kCapabilities, capabilities)) not_taken.emplace_back("its capabilities");
+  }
+  if (linked || !lost.empty()) return things_lost(name_, linked ? info.st_nlink - 1 : 0, not_taken, lost, reason);
   return {};
 }
 
@@ -403,7 +449,8 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
   // place (O_PATH), which needs no right to read it: a drop folder may be
   // written to without being listed.
   int fd = ::open(folder.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return os_error(std::string(folder), errno);
+  // Named as the folder is everywhere else: without its last separator.
+  if (fd < 0) return os_error(folder_named(name), errno);
   for (std::size_t start = 0; start < folder.size();) {
     const std::size_t end = folder.find('/', start);
     const std::string part(folder.substr(start, end - start));
@@ -411,7 +458,8 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
     if (part.empty() || part == ".") continue;
     const std::string reached(folder.substr(0, end));
     int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+    int error = next < 0 ? errno : 0;
+    if (next < 0 && (error == ELOOP || error == ENOTDIR)) {
       struct stat link;
       if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
         if (link.st_uid != ::geteuid()) {
@@ -420,9 +468,9 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
         }
         // The user's own link is the user's choice.
         next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = next < 0 ? errno : 0;
       }
     }
-    const int error = errno;
     ::close(fd);
     if (next < 0) return cannot_create_in_folder(reached, os_error(reached, error));
     fd = next;
@@ -461,17 +509,33 @@ bool names_same_file(const std::string& a, const std::string& b) {
          same_inode(first, second);
 }
 
-Status check_replaceable(const std::string& target) {
+Status check_replaceable(const std::string& target, bool* made_anew) {
+  if (made_anew != nullptr) *made_anew = false;
   struct stat info;
   if (::lstat(target.c_str(), &info) != 0) {
     // A missing target is made anew; a missing folder shows when the new
     // content cannot be created in it.
-    if (errno == ENOENT) return {};
-    return os_error(target, errno);
+    if (errno != ENOENT) return os_error(target, errno);
+    if (made_anew != nullptr) *made_anew = true;
+    return {};
+  }
+  if (S_ISDIR(info.st_mode)) return os_error(target, EISDIR);
+  // In a shared folder such as /tmp a name anyone could have taken first: a
+  // file put in its place would go to whoever planted it, and only its
+  // owner may remove it.
+  if (info.st_uid != ::geteuid()) {
+    const std::string folder(folder_of(target));
+    struct stat holder;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&
+        (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && info.st_uid != holder.st_uid) {
+      return Status::error(target, kOtherUsersFile, ErrorKind::kAccessDenied);
+    }
   }
   // A link is replaced itself, as deleting and creating it anew would.
-  if (S_ISLNK(info.st_mode)) return {};
-  if (S_ISDIR(info.st_mode)) return os_error(target, EISDIR);
+  if (S_ISLNK(info.st_mode)) {
+    if (made_anew != nullptr) *made_anew = true;
+    return {};
+  }
   if (!S_ISREG(info.st_mode)) return Status::error(target, "not a regular file");
   // Renaming needs only a writable folder, and the superuser may write any
   // file: the owner's write bit is what says the file may change.
@@ -481,6 +545,13 @@ Status check_replaceable(const std::string& target) {
   // executable refuses; the rename leaves that program alone.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return os_error(target, errno);
   return {};
+}
+
+bool in_append_only_folder(const std::string& name) {
+  const std::string folder(folder_of(name));
+  struct statx info;
+  if (::statx(AT_FDCWD, folder.empty() ? "." : folder.c_str(), 0, STATX_BASIC_STATS, &info) != 0) return false;
+  return (info.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (info.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
 bool is_leftover(const std::string& name) {

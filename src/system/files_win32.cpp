@@ -179,7 +179,9 @@ bool InputFile::is_same_file_as(const std::string& other) const {
   return identity_of(handle_of(handle_), mine) && identity_of_name(other, theirs) && mine == theirs;
 }
 
-Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
+// Every new file gets its folder's inherited security, whatever the access
+// asked for.
+Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken, NewFileAccess) {
   // CREATE_NEW fails for anything at the name, a link included; the link
   // itself is looked at, never what it points to.
   // Deleting stays allowed, so that an interrupted run can remove the file
@@ -225,7 +227,7 @@ Status OutputFile::sync_handle() {
   return {};
 }
 
-Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) {
+Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported, NewFileAccess) {
   // Windows files always have a name.
   unsupported = true;
   return Status::error(beside, "Operation not supported");
@@ -298,7 +300,11 @@ bool names_same_file(const std::string& a, const std::string& b) {
   return identity_of_name(a, first) && identity_of_name(b, second) && first == second;
 }
 
-Status check_replaceable(const std::string& target) {
+// Windows folders have no such attribute.
+bool in_append_only_folder(const std::string&) { return false; }
+
+Status check_replaceable(const std::string& target, bool* made_anew) {
+  if (made_anew != nullptr) *made_anew = false;
   // Such a name is not found, and would be taken for a new file.
   if (is_too_long(native_path(target))) return os_error(target, ERROR_FILENAME_EXCED_RANGE);
   // A folder in the name that is a link or a junction could lead anywhere:
@@ -322,8 +328,9 @@ Status check_replaceable(const std::string& target) {
     const DWORD error = GetLastError();
     // A missing target is made anew; a missing folder shows when the new
     // content cannot be created in it.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-    return os_error(target, error);
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return os_error(target, error);
+    if (made_anew != nullptr) *made_anew = true;
+    return {};
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Status::error(target, "Is a directory");
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {

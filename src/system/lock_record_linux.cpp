@@ -1,13 +1,13 @@
 // The run's identity on Linux: the host's name, the process number, and its
 // start as the boot it happened in and the clock ticks since then, which
 // /proc gives for every process.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "system/lock_record.h"
 
@@ -22,12 +22,22 @@ std::string host_name() {
   return name;
 }
 
-// The first line of the file `path`; empty when it cannot be read.
+// The first line of the file `path`, up to 1 KiB of it; empty when it
+// cannot be read, as when the process has no file descriptor left. Plain
+// calls rather than a stream: a stream that fails to open then trips the
+// sanitizers' type check.
 std::string first_line(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, buffer, sizeof buffer);
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
+  if (got <= 0) return {};
+  const std::string_view text(buffer, static_cast<std::size_t>(got));
+  return std::string(text.substr(0, text.find('\n')));
 }
 
 // When the process `process` started: the boot's identity and the clock
@@ -39,11 +49,15 @@ std::string start_of(std::uint64_t process) {
   const std::string stat = first_line("/proc/" + std::to_string(process) + "/stat");
   const std::size_t name_end = stat.rfind(')');
   if (boot.empty() || name_end == std::string::npos) return {};
-  std::istringstream fields(stat.substr(name_end + 1));
-  std::string field;
-  // Fields 3 (the state) to 22 (the start).
-  for (int number = 3; number <= 22 && fields >> field; ++number) {
-    if (number == 22) return boot + "/" + field;
+  // Fields 3 (the state) to 22 (the start), one blank apart.
+  std::string_view fields = std::string_view(stat).substr(name_end + 1);
+  for (int number = 3; number <= 22; ++number) {
+    const std::size_t start = fields.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    fields.remove_prefix(start);
+    const std::string_view field = fields.substr(0, fields.find(' '));
+    if (number == 22) return boot + "/" + std::string(field);
+    fields.remove_prefix(field.size());
   }
   return {};
 }

@@ -7,7 +7,9 @@
 #define HEXNOTE_TESTS_END_TO_END_H_
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -97,6 +99,33 @@ bool pseudo_terminal_available();
       if (::hexnote::testing::under_ci()) FAIL() << (what);  \
       GTEST_SKIP() << (what);                                \
     }                                                        \
+  } while (false)
+
+// A second path into `folder` at `at` through bindfs, a FUSE file system
+// that no lock taken through the first path reaches, and where the kernel
+// leaves new files' permissions to the file system; unmounted when done.
+class SecondPath {
+ public:
+  SecondPath(const std::filesystem::path& folder, const std::filesystem::path& at);
+  ~SecondPath();
+  SecondPath(const SecondPath&) = delete;
+  SecondPath& operator=(const SecondPath&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
+// In a test body: skips the test where no SecondPath can be made (not the
+// superuser), and where bindfs is missing, which under CI=true fails it.
+#define HEXNOTE_NEEDS_SECOND_PATH()                                                                          \
+  do {                                                                                                       \
+    if (::hexnote::testing::on_windows()) GTEST_SKIP() << "a FUSE mount is a Linux folder";                 \
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system for the test needs the superuser";      \
+    HEXNOTE_NEEDS_TOOL(std::system("command -v bindfs > /dev/null 2>&1") == 0 &&                             \
+                           std::filesystem::exists("/dev/fuse"),                                             \
+                       "bindfs or /dev/fuse is missing");                                                    \
   } while (false)
 
 // `path` as the Windows build under wine names it: on drive Z:, with "\\".
@@ -201,8 +230,14 @@ class EndToEnd : public ::testing::Test {
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
-// so that a fault in the program's writer cannot hide.
+// so that a fault in the program's writer cannot hide: with its size and
+// SHA-256 after the End line, as put mode writes it, or without them, as
+// every dump was written before they were added.
 std::string expected_dump(std::string_view name, std::string_view bytes);
+std::string expected_dump_without_facts(std::string_view name, std::string_view bytes);
+
+// The SHA-256 of `bytes` in 64 lower-case hex digits, from libcrypto.
+std::string sha256_hex(std::string_view bytes);
 
 // The exchange file put mode writes for `bytes` under `name`: their dump, on
 // Windows after the UTF-8 byte-order mark when the name holds a character
