@@ -31,6 +31,8 @@ std::string quoted(std::string_view text, std::string_view quoting) {
 TEST_F(ChangedText, IsReadAsMeant) {
   const std::string bytes = random_bytes(40, 22);
   const std::string dump = expected_dump("ab.bin", bytes);
+  // Quoting is damage the facts prove harmless; without them, a warning.
+  const std::string unverified = expected_dump_without_facts("ab.bin", bytes);
   const std::string begin = "--Begin \"ab.bin\"";
   const std::string end = "--End \"ab.bin\"";
   const struct {
@@ -49,13 +51,14 @@ TEST_F(ChangedText, IsReadAsMeant) {
       {"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + dump, nullptr},
       {"a zero-width space and a no-break space before the markers",
        replaced(replaced(dump, begin, "\u200B" + begin), end, "\u00A0" + end), nullptr},
-      {"quoted with \"> \"", "On Friday you wrote:\r\n" + quoted(dump, "> "),
+      {"quoted with its facts", "On Friday you wrote:\r\n" + quoted(dump, "> "), nullptr},
+      {"quoted with \"> \"", "On Friday you wrote:\r\n" + quoted(unverified, "> "),
        "hexnote: ab.bin: rebuilt, but the text was damaged (quoted with \"> \" before every line); compare the file "
        "with its source"},
-      {"quoted twice", quoted(quoted(dump, "> "), ">"),
+      {"quoted twice", quoted(quoted(unverified, "> "), ">"),
        "hexnote: ab.bin: rebuilt, but the text was damaged (quoted with \">> \" before every line); compare the file "
        "with its source"},
-      {"indented", quoted(dump, "    "),
+      {"indented", quoted(unverified, "    "),
        "hexnote: ab.bin: rebuilt, but the text was damaged (indented by 4 blanks); compare the file with its source"},
   };
   for (const auto& c : cases) {

@@ -393,7 +393,9 @@ TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
        "line 1: an unpaired UTF-16 surrogate; 1 more line", 1},
       {"in the End line", begin + u"--End \"ab.bin" + lone + u"\"\r\n", "", "line 2: an unpaired UTF-16 surrogate", 2},
       {"before the dump", u"a" + lone + u"\r\n" + begin + end, "", "", 1},
-      {"after the dump", begin + end + lone, "", "", 0},
+      // The line after the End line is read, to see that no facts follow.
+      {"after the dump", begin + end + lone, "", "", 3},
+      {"after the facts", begin + end + u"--Size 0\r\nx\r\n" + lone, "", "", 0},
       {"an odd byte ending the End line", begin + u"--End \"ab.bin\"", "x",
        "line 2: an odd byte at the end of UTF-16 text", 2},
   };

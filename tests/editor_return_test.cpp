@@ -277,5 +277,161 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
   }
 }
 
+// Another user of the same screen: a run in a folder of its own, with a
+// window double of its own, or a window of another program.
+class Neighbour : public EndToEnd {
+ public:
+  explicit Neighbour(const std::string& wine_prefix) {
+    wine_prefix_ = wine_prefix;
+    SetUp();
+    use_window_editor();
+  }
+  ~Neighbour() override {
+    signal_editor("close");
+    for (int i = 0; i < 100 && fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"); ++i) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    if (program_ > 0) waitpid(program_, nullptr, 0);
+  }
+  void TestBody() override {}
+
+  // Shows a window titled `title` of a program that no run started.
+  void show_window_of_another_program(const std::string& title) {
+    std::ofstream(state_ / "title") << title;
+    program_ = fork();
+    if (program_ == 0) {
+      setenv("HEXNOTE_EDITOR_STATE", windows_spelling(state_).c_str(), 1);
+      setenv("WINEPREFIX", wine_prefix_.c_str(), 1);
+      setenv("WINEDEBUG", "-all", 1);
+      const std::string program = windows_spelling(bin_ / "notepad.exe");
+      const std::string file = windows_spelling(state_ / "document.txt");
+      execlp("wine", "wine", program.c_str(), "--window", file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    wait_for_state("window_shown");
+  }
+
+  using EndToEnd::finish;
+  using EndToEnd::signal_editor;
+  using EndToEnd::start;
+  using EndToEnd::wait_for_state;
+  using EndToEnd::write;
+
+ private:
+  pid_t program_ = -1;
+};
+
+// Whether the run `started` ends within `limit`.
+bool ends_within(const Started& started, std::chrono::seconds limit) {
+  for (const auto until = steady_clock::now() + limit; steady_clock::now() < until;) {
+    if (!still_running(started)) return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return !still_running(started);
+}
+
+TEST_F(EditorWindow, AnotherRunsWindowIsNotFollowed) {
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    const std::vector<std::string> args = put ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{};
+    // The other run's window shows the name before this run's window does.
+    Neighbour other(wine_prefix_);
+    other.write("a.bin", "other");
+    Started theirs = other.start(args);
+    other.wait_for_state("window_shown");
+    signal_editor("show_late");
+    write("a.bin", "abc");
+    if (!put) std::ofstream(state_ / "save", std::ios::binary) << expected_dump("a.bin", "saved here");
+    Started ours = start(args);
+    // The other run's window closes before this run's has shown: this run
+    // goes on waiting for its own.
+    std::this_thread::sleep_for(milliseconds(300));
+    other.signal_editor("close");
+    EXPECT_TRUE(ends_within(theirs, std::chrono::seconds(10)));
+    wait_for_state(put ? "window_shown" : "saved");
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(still_running(ours));
+    EXPECT_TRUE(exists(put ? "jputhexdump.txt" : "jgethexdump.txt"));
+    signal_editor("close");
+    const Outcome outcome = finish(ours);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    if (put) {
+      EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    } else {
+      EXPECT_EQ(read("a.bin"), "saved here");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    finish(theirs);
+    wait_until_window_closed();
+    fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, AnotherProgramsWindowIsNotFollowed) {
+  const struct {
+    const char* what;
+    bool put;
+    bool before;  // shown before the run, else while its editor starts
+  } cases[] = {{"put, shown while the editor starts", true, false}, {"get, shown before the run", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Neighbour browser(wine_prefix_);
+    const std::string title = std::string(c.put ? "jputhexdump.txt" : "jgethexdump.txt") + " - Browser";
+    if (c.before) browser.show_window_of_another_program(title);
+    signal_editor("show_late");
+    write("a.bin", "abc");
+    if (!c.put) std::ofstream(state_ / "save", std::ios::binary) << expected_dump("a.bin", "saved here");
+    Started started = start(c.put ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{});
+    if (!c.before) browser.show_window_of_another_program(title);
+    wait_for_state(c.put ? "window_shown" : "saved");
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_TRUE(still_running(started));
+    signal_editor("close");
+    // The run ends with its editor's window, the other program's still open.
+    const bool ended = ends_within(started, std::chrono::seconds(5));
+    EXPECT_TRUE(ended);
+    if (!ended) browser.signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    if (c.put) {
+      EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    } else {
+      EXPECT_EQ(read("a.bin"), "saved here");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    wait_until_window_closed();
+    fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, AWaitingEditorsRunEndsWithItWhileAnotherRunsWindowIsOpen) {
+  // The classic Notepad in two folders: each waits for its own.
+  signal_editor("wait");
+  write("a.bin", "abc");
+  Started ours = start({"a.bin"});
+  wait_for_state("window_shown");
+  Neighbour other(wine_prefix_);
+  other.signal_editor("wait");
+  other.write("b.bin", "other");
+  Started theirs = other.start({"b.bin"});
+  other.wait_for_state("window_shown");
+  std::this_thread::sleep_for(milliseconds(500));
+  signal_editor("close");
+  // No window is followed after the editor that waited has returned (a
+  // wine process takes about 2 s to end once its window has closed).
+  EXPECT_TRUE(ends_within(ours, std::chrono::seconds(8)));
+  EXPECT_TRUE(still_running(theirs));
+  other.signal_editor("close");
+  const Outcome outcome = finish(ours);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  EXPECT_EQ(other.finish(theirs).status, 0);
+  wait_until_window_closed();
+  fs::remove(state_ / "wait");
+}
+
 }  // namespace
 }  // namespace hexnote::testing

@@ -113,7 +113,7 @@ class GetRun : public ::testing::Test {
 
 TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   LateUser user("--Begin \"x.bin\"\r\n4142\r\n--End \"x.bin\"\r\n");
-  const Status status = get_run(user, user);
+  const Status status = get_run(user, user).at(0);
   EXPECT_TRUE(status.ok() && !status.has_message()) << status.reason();
   EXPECT_EQ(user.editor_calls, std::vector<std::string>{"notepad jgethexdump.txt"});
   EXPECT_EQ(user.requests, std::vector<std::string>{
@@ -123,13 +123,13 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_FALSE(fs::exists("jgethexdump.txt"));
 
   LateUser without_input("", false);
-  const Status failed = get_run(without_input, without_input);
+  const Status failed = get_run(without_input, without_input).at(0);
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(failed.reason(), "nothing had been saved when the editor returned");
   EXPECT_EQ(without_input.requests.size(), 1u);
 
   LateUser saving_nothing("");
-  EXPECT_EQ(get_run(saving_nothing, saving_nothing).reason(), "nothing had been saved when Enter was pressed");
+  EXPECT_EQ(get_run(saving_nothing, saving_nothing).at(0).reason(), "nothing had been saved when Enter was pressed");
 }
 
 // The console window the program ends in stays open for the message only

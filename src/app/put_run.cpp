@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
+#include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
@@ -11,6 +13,7 @@
 #include "system/exchange_names.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
+#include "system/sha256.h"
 
 namespace hexnote {
 namespace {
@@ -50,17 +53,27 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   // had when opened was changed meanwhile, and its dump would be no copy.
   const std::uint64_t size = source.size();
   std::uint64_t total = 0;
+  Sha256 digest;
   for (;;) {
     std::size_t got = 0;
     if (Status status = source.read(bytes.get(), kPieceSize, got); !status.ok()) return status;
     total += got;
     if (size != 0 && total > size) break;
+    if (Status status = digest.add({bytes.get(), got}); !status.ok()) return status;
     const std::size_t length = encode_data_lines({bytes.get(), got}, text.get());
     if (Status status = out.write({text.get(), length}); !status.ok()) return status;
     if (got < kPieceSize) break;
   }
   if (size != 0 && total != size) return Status::error(source.name(), "the file changed while it was read");
-  return write_line(out, format_end_line(name));
+  Digest sha256{};
+  if (Status status = digest.finish(sha256); !status.ok()) return status;
+  // The facts after the End line let get mode prove the file arrived.
+  std::string end = format_end_line(name);
+  for (const std::string& line : {format_size_line(total), format_sha256_line(sha256)}) {
+    end += kLineEnd;
+    end += line;
+  }
+  return write_line(out, std::move(end));
 }
 
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {

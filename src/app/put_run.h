@@ -20,8 +20,9 @@ namespace hexnote {
 // failure before the hand-off no editor starts and no file is left.
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console);
 
-// Writes the dump text of all of `source`, carrying `name`, to `out`. Fails
-// when `source` cannot be read or ends before the size it had when opened.
+// Writes the dump text of all of `source`, carrying `name`, to `out`, with
+// its size and SHA-256 after the End line. Fails when `source` cannot be
+// read or ends before the size it had when opened.
 Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out);
 
 }  // namespace hexnote

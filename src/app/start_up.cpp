@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
@@ -16,21 +18,21 @@
 
 namespace hexnote {
 
-Status run_mode(const Options& options, Editor& editor, UserConsole& console) {
-  if (options.part_size) return Status::error("--part-size", "is not built into this version yet");
-  if (options.follow) return Status::error("--follow", "is not built into this version yet");
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.part_size) return {Status::error("--part-size", "is not built into this version yet")};
+  if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
   switch (options.channel) {
     case Channel::kEditor:
       break;
     case Channel::kClipboard:
-      return Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet");
+      return {Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet")};
     case Channel::kStream:
-      return Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet");
+      return {Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet")};
   }
   if (!options.file) return get_run(editor, console);
   const std::string& file = *options.file;
-  return with_joined_arguments_hint(put_run(file, carried_name(file, kThisPlatform), editor, console),
-                                    options.file_words, file);
+  return {with_joined_arguments_hint(put_run(file, carried_name(file, kThisPlatform), editor, console),
+                                     options.file_words, file)};
 }
 
 namespace {
@@ -53,12 +55,18 @@ std::string message_line(const Status& status) {
   return "hexnote: " + what + ": " + status.reason();
 }
 
-int end_run(const Status& status) {
-  if (status.has_message()) write_message_line(message_line(status));
-  wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message()) return 0;
-  return status.is_warning() ? 2 : 1;
+int end_run(const std::vector<Status>& outcomes) {
+  int exit_status = 0;
+  for (const Status& outcome : outcomes) {
+    if (!outcome.has_message()) continue;
+    write_message_line(message_line(outcome));
+    exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
+  }
+  wait_for_enter_before_closing(exit_status != 0);
+  return exit_status;
 }
+
+int end_run(const Status& status) { return end_run(std::vector<Status>{status}); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #define HEXNOTE_APP_START_UP_H_
 
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "system/console.h"
@@ -13,7 +14,9 @@ namespace hexnote {
 
 // The run `options` ask for: get mode without a file, else put mode on it,
 // carrying the name that get mode can use; through the channel they name.
-Status run_mode(const Options& options, Editor& editor, UserConsole& console);
+// One outcome for each file the run rebuilt or tried to, or the one of the
+// run.
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console);
 
 // "hexnote: <what>: <reason>" for a failure or a warning, with control
 // characters in <what> escaped, <what> cut after 200 characters, and in
@@ -21,9 +24,11 @@ Status run_mode(const Options& options, Editor& editor, UserConsole& console);
 // would not show.
 std::string message_line(const Status& status);
 
-// Reports a failure or a warning as its message_line on stderr; in a console
-// window of its own, then waits for Enter. Gives the exit status: 0 for
-// success, 1 for a failure, 2 for a warning.
+// Reports each failure and warning of `outcomes` as its message_line on
+// stderr, in order; in a console window of its own, then waits for Enter.
+// Gives the exit status of the worst: 0 for success, 1 for a failure, 2
+// for a warning.
+int end_run(const std::vector<Status>& outcomes);
 int end_run(const Status& status);
 
 // The line a run that ran out of memory ends with, exit status 1.

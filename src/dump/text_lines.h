@@ -89,7 +89,13 @@ class TextLines {
 
   // Keeps `size` characters more of every line from now on, for a text
   // whose lines carry quoting of that size (at most kMaxQuoting).
-  void keep_quoting_too(std::size_t size) { kept_prefix_ = kKeptPrefix + size; }
+  void keep_quoting_too(std::size_t size) {
+    if (kept_prefix_ < kKeptPrefix + size) kept_prefix_ = kKeptPrefix + size;
+  }
+
+  // Keeps `size` characters (at most kMaxKeptMarkerLine) of every line from
+  // now on, for a reader that looks further into a line.
+  void keep_lines_of(std::size_t size) { kept_prefix_ = size; }
 
  private:
   void keep(std::string_view part);
@@ -109,8 +115,9 @@ inline void TextLines::keep(std::string_view part) {
     pending_.append(part.data(), count);
     part.remove_prefix(count);
   };
-  // The prefix every line keeps shows whether it may be a marker line,
-  // kept longer: the End line is compared with the Begin line.
+  // The prefix every line keeps shows whether it may be a marker line or
+  // a fact line, kept longer: the End line is compared with the Begin
+  // line, and a fact is read whole.
   take(kept_prefix_);
   if (may_be_marker_line(pending_)) take(kMaxKeptMarkerLine);
 }

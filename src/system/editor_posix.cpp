@@ -315,7 +315,7 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
   }
-  how = after_editor_returned(command_line, std::chrono::steady_clock::now() - started, false);
+  how = after_editor_returned(std::chrono::steady_clock::now() - started, false, EditorWindows(file_of(command_line)));
   StandInReport report;
   if (report_pipe[0] >= 0) {
     report = read_report(report_pipe[0]);

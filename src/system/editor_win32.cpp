@@ -118,6 +118,9 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   // starts programs by their bare names, would otherwise look there first
   // for them (the command processor and CreateProcess both heed this).
   SetEnvironmentVariableW(L"NoDefaultCurrentDirectoryInExePath", L"1");
+  // A window that shows the file already is another program's, or another
+  // run's: it is never taken for the editor's.
+  EditorWindows windows(file_of(command_line));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -135,16 +138,18 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
     Sleep(100);
   }
   CloseHandle(process.hThread);
-  // A window that shows the file while the editor runs is one it waits
-  // for; once one has been seen, the process alone is waited for.
-  const std::string file = file_of(command_line);
+  // A window of the editor's that shows the file while it runs is one it
+  // waits for; once one has been seen, the process alone is waited for.
   const auto interval = static_cast<DWORD>(kWindowPollInterval.count());
+  windows.editor_started(reinterpret_cast<std::intptr_t>(process.hProcess));
   bool window_seen = false;
   while (WaitForSingleObject(process.hProcess, window_seen ? INFINITE : interval) == WAIT_TIMEOUT) {
-    window_seen = windows_showing(file) > 0;
+    window_seen = windows.showing_now().editors > 0;
   }
+  // The handle stays open while windows are followed, so that the
+  // process's id stays the editor's.
+  how = after_editor_returned(std::chrono::steady_clock::now() - started, window_seen, windows);
   CloseHandle(process.hProcess);
-  how = after_editor_returned(command_line, std::chrono::steady_clock::now() - started, window_seen);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "end_to_end.h"
 
+#include <openssl/evp.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -369,7 +371,7 @@ std::string EndToEnd::path_for_program(const std::string& name) const {
   return on_windows() ? windows_spelling(work_ / name) : (work_ / name).string();
 }
 
-std::string expected_dump(std::string_view name, std::string_view bytes) {
+std::string expected_dump_without_facts(std::string_view name, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text = "--Begin \"" + std::string(name) + "\"\r\n";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -379,6 +381,26 @@ std::string expected_dump(std::string_view name, std::string_view bytes) {
     if (i % 16 == 15 || i + 1 == bytes.size()) text += "\r\n";
   }
   return text + "--End \"" + std::string(name) + "\"\r\n";
+}
+
+std::string sha256_hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+    ADD_FAILURE() << "libcrypto gave no SHA-256";
+    return {};
+  }
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += "0123456789abcdef"[digest[i] >> 4];
+    hex += "0123456789abcdef"[digest[i] & 15];
+  }
+  return hex;
+}
+
+std::string expected_dump(std::string_view name, std::string_view bytes) {
+  return expected_dump_without_facts(name, bytes) + "--Size " + std::to_string(bytes.size()) + "\r\n--SHA256 " +
+         sha256_hex(bytes) + "\r\n";
 }
 
 std::string expected_put_file(std::string_view name, std::string_view bytes) {

@@ -210,8 +210,14 @@ class EndToEnd : public ::testing::Test {
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
-// so that a fault in the program's writer cannot hide.
+// so that a fault in the program's writer cannot hide: with its size and
+// SHA-256 after the End line, as put mode writes it, or without them, as
+// every dump was written before they were added.
 std::string expected_dump(std::string_view name, std::string_view bytes);
+std::string expected_dump_without_facts(std::string_view name, std::string_view bytes);
+
+// The SHA-256 of `bytes` in 64 lower-case hex digits, from libcrypto.
+std::string sha256_hex(std::string_view bytes);
 
 // The exchange file put mode writes for `bytes` under `name`: their dump, on
 // Windows after the UTF-8 byte-order mark when the name holds a character
