@@ -76,33 +76,39 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   return write_line(out, std::move(end));
 }
 
+Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
+  // A device opens as something else than a file, and differently for
+  // each device; the name rules say what it is.
+  if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
+    return Status::error(path, "refused: " + std::string(refusal));
+  }
+  if (Status status = source.open(path); !status.ok()) return status;
+  if (source.is_same_file_as(kPutExchangeFile)) {
+    return Status::error(path, "this is the exchange file itself; copy it under another name first");
+  }
+  // The run removes its lock at its end, whatever it holds.
+  if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
+    return Status::error(path, "this is the exchange file's lock; copy it under another name first");
+  }
+  // The receiving side may tell case apart, and knows no short aliases.
+  carried = respelled(name, path, spelled_last_part);
+  for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
+                                         refusal_of_own_name(carried, kThisPlatform)}) {
+    if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
+  }
+  // A name that get mode here would refuse could come back nowhere.
+  if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
+    return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
+  }
+  return {};
+}
+
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kPutExchangeFile);
   {
-    // A device opens as something else than a file, and differently for
-    // each device; the name rules say what it is.
-    if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: " + std::string(refusal));
-    }
     InputFile source;
-    if (Status status = source.open(path); !status.ok()) return status;
-    if (source.is_same_file_as(kPutExchangeFile)) {
-      return Status::error(path, "this is the exchange file itself; copy it under another name first");
-    }
-    // The run removes its lock at its end, whatever it holds.
-    if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
-      return Status::error(path, "this is the exchange file's lock; copy it under another name first");
-    }
-    // The receiving side may tell case apart, and knows no short aliases.
-    const std::string carried = respelled(name, path, spelled_last_part);
-    for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
-                                           refusal_of_own_name(carried, kThisPlatform)}) {
-      if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
-    }
-    // A name that get mode here would refuse could come back nowhere.
-    if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
-    }
+    std::string carried;
+    if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
     if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what
