@@ -11,6 +11,8 @@
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_names.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
 #include "system/name_from_text.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
