@@ -6,9 +6,13 @@
 
 #include "app/printable.h"
 #include "system/exchange_names.h"
+#include "system/file_entries.h"
+#include "system/folder_names.h"
+#include "system/input_file.h"
 #include "system/interrupt.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
+#include "system/output_file.h"
 #include "system/sha256.h"
 
 namespace hexnote {

@@ -11,7 +11,7 @@
 
 #include "dump/dump_facts.h"
 #include "dump/file_parts.h"
-#include "system/files.h"
+#include "system/file_replacement.h"
 #include "system/status.h"
 
 namespace hexnote {

@@ -9,10 +9,9 @@
 // wait for the user does, and after hexnote has looked for a window that
 // shows the file: that editor shows none. "hold" keeps the editor running,
 // on the exchange file it names, on any ("*") or on the call it numbers
-// ("#2"), until the test removes it; each call's copy is also kept as
-// "seen.N";
-// it shows no window meanwhile, which another run of the same test would
-// otherwise follow.
+// ("#2"), until the test removes it; it shows no window meanwhile, which
+// another run of the same test would otherwise follow. Each call's copy is
+// also kept as "seen.N", N its number in the run.
 #include <windows.h>
 
 #include <algorithm>
