@@ -2,7 +2,7 @@
 # A file put in parts, read by a reader that knows no parts: the hexnote
 # built from the last commit before dumps carried facts after their End
 # line. Each part's text gives it the part file FILE.NNN, exit status 0 and
-# no message, and `cat FILE.0* > FILE` joins them into the file.
+# no message, and `cat FILE.[0-9]* > FILE` joins them into the file.
 #
 # Usage: parts_old_reader_test.sh SOURCE_DIR HEXNOTE OLD_BUILD_DIR
 # Exit status 77 (a skip) where the old reader cannot be built: no git, or
@@ -63,6 +63,6 @@ while [ "$number" -le "$count" ]; do
   number=$((number + 1))
 done
 [ ! -e "$work/get/data.bin" ] || { echo "the old reader wrote data.bin itself" >&2; exit 1; }
-(cd "$work/get" && cat data.bin.0* > joined)
+(cd "$work/get" && cat data.bin.[0-9]* > joined)
 cmp "$work/put/data.bin" "$work/get/joined"
 echo "parts_old_reader_test: $count parts rebuilt by $old_commit and joined by cat"
