@@ -223,6 +223,21 @@ TEST_F(Parts, GetModeSaysWhichPartsAreStillToCome) {
   EXPECT_FALSE(exists("data.bin"));
 }
 
+TEST_F(Parts, APartWhosePlaceCannotBeReadIsKeptWithAWarning) {
+  const std::vector<std::string> texts = put_in_parts("data.bin", kBytes);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(get(texts[0]).status, 0);
+  // Cut off inside its last line, the digest of the whole file.
+  const Outcome outcome = get(texts[1].substr(0, texts[1].size() - 20));
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(error_lines(outcome), lines("hexnote: data.bin.002: rebuilt, but its place in the whole file could "
+                                        "not be read (the --Whole line is cut off or changed)"));
+  EXPECT_EQ(read("data.bin.002"), kBytes.substr(368, 368));
+  // Its bytes were its own: with the others, the set makes the file.
+  EXPECT_EQ(get(texts[2] + texts[3]).status, 0);
+  EXPECT_EQ(read("data.bin"), kBytes);
+}
+
 TEST_F(Parts, GetModeRefusesAPartOfAnotherSetForTheSameFile) {
   const std::vector<std::string> ours = put_in_parts("data.bin", kBytes);
   const std::string other_bytes = random_bytes(1300, 23);

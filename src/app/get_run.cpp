@@ -177,9 +177,10 @@ Status commit_verified(FileReplacement& target, const std::string& name, const D
   }
   Status committed = target.commit();
   if (!committed.ok() || facts.part_problem().empty()) return committed;
-  // Its own bytes are proven; only where it goes in the whole is not.
-  const std::string warning = "rebuilt as a file of its own, not as a part (" + facts.part_problem() +
-                              "); join the parts by hand";
+  // Its own bytes are proven; only where it goes in the whole is not. A
+  // set that comes whole takes it by its name, and proves it with the rest.
+  const std::string warning = "rebuilt, but its place in the whole file could not be read (" +
+                              facts.part_problem() + ")";
   return Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning);
 }
 
