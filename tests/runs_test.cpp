@@ -80,14 +80,15 @@ TEST(WriteDumpText, OutputThatFailsIsAFailure) {
 class LateUser final : public Editor, public UserConsole {
  public:
   explicit LateUser(std::string text, bool has_input = true) : text_(std::move(text)), has_input_(has_input) {}
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
     editor_calls.push_back(command_line);
+    folder_ = folder;
     how = EditorReturn::kAtOnce;
     return {};
   }
   bool wait_for_enter(std::string_view request) override {
     requests.emplace_back(request);
-    if (has_input_) std::ofstream("jgethexdump.txt", std::ios::binary) << text_;
+    if (has_input_) std::ofstream(folder_ + "/jgethexdump.txt", std::ios::binary) << text_;
     return has_input_;
   }
   bool at_terminal() const override { return has_input_; }
@@ -97,6 +98,7 @@ class LateUser final : public Editor, public UserConsole {
  private:
   std::string text_;
   bool has_input_;
+  std::string folder_;
 };
 
 class GetRun : public ::testing::Test {

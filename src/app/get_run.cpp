@@ -108,20 +108,20 @@ Status rebuild_from(InputFile& text) {
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
 // `empty`. The file is opened by its name again: an editor may have saved
 // by putting a new file in the old one's place.
-Status rebuild_from_exchange_file(bool& empty) {
+Status rebuild_from_exchange_file(const ExchangeFile& exchange, bool& empty) {
   InputFile text;
-  if (Status status = text.open_own(kGetExchangeFile); !status.ok()) return status;
+  if (Status status = text.open_own(exchange.path()); !status.ok()) return exchange.as_named(status);
   empty = text.size() == 0;
   if (empty) return {};
-  return rebuild_from(text);
+  return exchange.as_named(rebuild_from(text));
 }
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
 // such an editor left has closed, the user is done.
-Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
+Status rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
-  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  if (Status status = rebuild_from_exchange_file(exchange, empty); !empty) return status;
   if (how == EditorReturn::kWindowClosed) {
     return Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed");
   }
@@ -129,7 +129,7 @@ Status rebuild_after_editor(EditorReturn how, UserConsole& console) {
       std::string(kGetExchangeFile) +
       " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
   if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
-  if (Status status = rebuild_from_exchange_file(empty); !empty) return status;
+  if (Status status = rebuild_from_exchange_file(exchange, empty); !empty) return status;
   return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");
 }
 
@@ -144,8 +144,8 @@ Status get_run(Editor& editor, UserConsole& console) {
     if (!status.ok()) return status;
   }
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, how); !status.ok()) return status;
-  const Status rebuilt = rebuild_after_editor(how, console);
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, exchange.folder(), how); !status.ok()) return status;
+  const Status rebuilt = rebuild_after_editor(exchange, how, console);
   if (!rebuilt.ok()) return rebuilt;
   // The file is in place by now: what stays of the run is the user's to
   // hear of, but it changes nothing about the rebuild.

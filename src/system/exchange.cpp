@@ -3,6 +3,7 @@
 #include <new>
 
 #include "system/os_error.h"
+#include "system/private_folder.h"
 
 namespace hexnote {
 
@@ -12,6 +13,15 @@ std::string another_run_reason(const std::string& exchange_name) {
 
 std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {
   const std::string_view separators = rules == NameRules::kWindows ? "/\\" : "/";
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find_first_of(separators, start), name.size());
+    for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
+      if (same_name(name.substr(start, end - start), private_folder_of(exchange), rules)) {
+        return "this is in a working folder of hexnote's";
+      }
+    }
+    start = end + 1;
+  }
   const std::size_t last = name.find_last_of(separators);
   const std::string_view part = last == std::string_view::npos ? name : name.substr(last + 1);
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
@@ -30,6 +40,22 @@ std::string lock_name_of(const std::string& exchange_name) {
   return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".lock";
 }
 
+std::string private_folder_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  return std::string(folder) + "." + exchange_name.substr(folder.size()) + ".d";
+}
+
+ExchangeFile::ExchangeFile(std::string name)
+    : name_(std::move(name)),
+      folder_(private_folder_of(name_)),
+      path_(folder_ + "/" + name_.substr(folder_of(name_).size())) {}
+
+Status ExchangeFile::as_named(Status status) const {
+  if (status.what() != path_) return status;
+  if (status.is_warning()) return Status::warning(name_, status.reason());
+  return Status::error(name_, status.reason(), status.cause());
+}
+
 ScratchNames scratch_names_of(const std::string& exchange_name) {
   const std::string_view folder = folder_of(exchange_name);
   const std::string hidden = std::string(folder) + "." + exchange_name.substr(folder.size());
@@ -37,13 +63,17 @@ ScratchNames scratch_names_of(const std::string& exchange_name) {
 }
 
 ExchangeFile::~ExchangeFile() {
-  if (!created_) return;
   // Also when the run ends by a failed allocation, which the memory freed
   // by then mostly lets the removal have; if not, nothing more can be done.
   try {
-    [[maybe_unused]] const Status removed = remove();
+    if (created_) {
+      [[maybe_unused]] const Status removed = remove();
+    } else if (folder_made_) {
+      [[maybe_unused]] const Status removed = remove_private_folder(folder_);
+    }
   } catch (const std::bad_alloc&) {
   }
+  release_private_folder(folder_hold_);
 }
 
 Status ExchangeFile::create(OutputFile& file) {
@@ -65,7 +95,13 @@ Status ExchangeFile::create(OutputFile& file) {
   remove_leftover(scratch.backup);
   bool name_taken = false;
   const DeferredInterrupts deferred;
-  if (Status status = file.create_new(name_, &name_taken); !status.ok()) {
+  if (Status status = make_private_folder(folder_, name_, folder_hold_); !status.ok()) {
+    if (status.cause() == ErrorKind::kNoSpace) return cannot_create_in_folder(folder_named(name_), status);
+    return status;
+  }
+  folder_made_ = true;
+  folder_removed_on_interrupt_.emplace(folder_);
+  if (Status status = as_named(file.create_new(path_, &name_taken)); !status.ok()) {
     // Nothing but another program can have put it back since; trying again
     // would only race with it.
     if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
@@ -75,16 +111,23 @@ Status ExchangeFile::create(OutputFile& file) {
     return status;
   }
   created_ = true;
-  removed_on_interrupt_.emplace(name_);
-  lock_.mark_exchange_file(name_);
+  removed_on_interrupt_.emplace(path_);
+  lock_.mark_exchange_file(path_);
   return {};
 }
 
 Status ExchangeFile::remove() {
-  Status status = delete_file(name_);
+  Status status = as_named(delete_file(path_));
   if (status.ok()) {
     created_ = false;
     removed_on_interrupt_.reset();
+    // What an editor wrote beside the file, or left open: the next run
+    // clears what stays of it.
+    release_private_folder(folder_hold_);
+    if (Status folder = remove_private_folder(folder_); folder.ok()) {
+      folder_made_ = false;
+      folder_removed_on_interrupt_.reset();
+    }
   }
   return status;
 }
