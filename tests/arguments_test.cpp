@@ -70,6 +70,12 @@ TEST(Wildcards, ExpandToOneFileOrFail) {
       {{{"docs\\*.pdf", true}}, {"docs\\x.pdf"}, ""},
       {{{"-?", true}}, {"-?"}, ""},
       {{{"/?", true}}, {"/?"}, ""},
+      {{{"--paste", false}, {"-?", true}}, {"--paste", "-?"}, ""},
+      {{{"-c", false}, {"b*", true}}, {"-c", "b"}, ""},
+      {{{"--part-size", false}, {"1K", false}, {"b*", true}, {"-o", false}}, {"--part-size", "1K", "b", "-o"}, ""},
+      {{{"-c", false}, {"my", false}, {"b*", true}}, {},
+       "-c my b*: the wildcard b* matches b, which is not joined with other arguments into one name; put the whole "
+       "name in quotation marks"},
       {{{"?", true}}, {}, "?: the wildcard matches 2 files; name one of them"},
       {{{"a*", true}}, {}, "a*: the wildcard matches 2 files; name one of them"},
       {{{"c*", true}}, {}, "c*: No such file or directory (no file matches the wildcard)"},

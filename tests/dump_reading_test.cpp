@@ -7,9 +7,11 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
+#include "end_to_end.h"
 #include "pieces.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "utf16_bytes.h"
+#include "utf32_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -26,6 +28,7 @@ std::vector<std::string> lines_of(std::string_view text, std::size_t piece_size)
   return lines;
 }
 
+using testing::expected_dump_without_facts;
 using Lines = std::vector<std::string>;
 
 TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
@@ -39,10 +42,16 @@ TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"a\r\r\nb", {"a", "b"}},
-      {"a\r\r\r\nb", {"a\r", "b"}},
+      {"a\r\r\r\nb", {"a", "", "b"}},
       {"a\r", {"a"}},
-      {"a\r\r", {"a\r"}},
-      {"a\rb\n", {"a\rb"}},
+      {"a\r\r", {"a", ""}},
+      {"\r", {""}},
+      {"a\rb\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\r\rb\r", {"a", "", "b"}},
+      {"a\r\n\rb", {"a", "", "b"}},
+      {"a\r\r\r\rb", {"a", "", "", "", "b"}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
       {"\n\n", {"", ""}},
       {"\r\n\r\n", {"", ""}},
       {"a\nb\x1a" "c\nd\n", {"a", "b"}},
@@ -69,7 +78,8 @@ TEST(TextLines, KeepsOnlyWhatIsReadOfALongLine) {
 
 TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
   const std::string name(kMaxNameLength, 'n');
-  for (const std::string& marker : {format_begin_line(name), format_end_line(name)}) {
+  const std::string changed = "\uFEFF> > \u2014Begin\u00A0\u201C" + name + "\u201D";
+  for (const std::string& marker : {format_begin_line(name), format_end_line(name), changed}) {
     SCOPED_TRACE(marker.substr(0, 8));
     // Compared without printing: the lines are long.
     EXPECT_TRUE(lines_of(marker + "\r\n", 1000) == Lines{marker});
@@ -77,7 +87,7 @@ TEST(TextLines, KeepsMarkerLinesWholeUpToTheLongestName) {
     EXPECT_TRUE(lines_of(marker + "\r\r\n", 1000) == Lines{marker});
   }
 
-  const Lines longer = lines_of(format_begin_line(name + "nnnn") + "\n", 1000);
+  const Lines longer = lines_of(format_begin_line(name + std::string(kMaxMarkerLineForms + 4, 'n')) + "\n", 1000);
   ASSERT_EQ(longer.size(), 1u);
   EXPECT_EQ(longer[0].size(), TextLines::kMaxKeptMarkerLine);
   EXPECT_GT(name_from_begin_line(longer[0]).size(), kMaxNameLength);
@@ -116,14 +126,14 @@ TEST(DumpReader, FindsTheFirstDumpAndDecodesItsDataLines) {
   } rows[] = {
       {"empty text", "", Phase::kSeekingBegin, "", ""},
       {"no Begin line", "--End \"x\"\r\n41\r\n", Phase::kSeekingBegin, "", ""},
-      {"one dump", dump_text("a.bin", "hello"), Phase::kComplete, "a.bin", "hello"},
-      {"empty file", dump_text("e", ""), Phase::kComplete, "e", ""},
-      {"text around", "Hi,\r\n" + dump_text("a", "AB") + "-- \r\nme\r\n", Phase::kComplete, "a", "AB"},
-      {"two dumps", dump_text("a", "1") + dump_text("b", "2"), Phase::kComplete, "a", "1"},
+      {"one dump", expected_dump_without_facts("a.bin", "hello"), Phase::kComplete, "a.bin", "hello"},
+      {"empty file", expected_dump_without_facts("e", ""), Phase::kComplete, "e", ""},
+      {"text around", "Hi,\r\n" + expected_dump_without_facts("a", "AB") + "-- \r\nme\r\n", Phase::kComplete, "a", "AB"},
+      {"two dumps", expected_dump_without_facts("a", "1") + expected_dump_without_facts("b", "2"), Phase::kComplete, "a", "1"},
       {"no End line", "--Begin \"a\"\r\n41\r\n42", Phase::kInData, "a", "AB"},
       {"Begin line last", "--Begin \"a\"", Phase::kInData, "a", ""},
       {"End line only before", "--End \"a\"\r\n--Begin \"a\"\r\n41\r\n", Phase::kInData, "a", "A"},
-      {"Begin before End", "--Begin \"a\"\r\n41\r\n" + dump_text("b", "B"), Phase::kCutOff, "a", "A"},
+      {"Begin before End", "--Begin \"a\"\r\n41\r\n" + expected_dump_without_facts("b", "B"), Phase::kCutOff, "a", "A"},
       {"End line without a name", "--Begin \"a\"\r\n41\r\n--End \r\n", Phase::kComplete, "a", "A"},
       {"full lines, LF and CR LF", "--Begin \"a\"\n" + std::string(32, 'f') + "\n" + std::string(32, '0') + "\r\n--End \"\"\n",
        Phase::kComplete, "a", std::string(16, '\xff') + std::string(16, '\0')},
@@ -183,7 +193,8 @@ TEST(DamageCheck, NamesTheFirstDamagedLineAndCountsTheRest) {
       {"short line, then blanks, then digits", dump("0102\r\n \r\n0304\r\n"),
        "line 2: a short line (4 digits) that is not the last; 1 more line"},
       {"line without digits", dump("xyz\r\n"), "line 2: a line without digits"},
-      {"CR left in the line", dump("0102\r\r\r\n"), "line 2: a carriage return after the digits"},
+      {"CR alone ends a line, three before LF an empty one too", dump("0102\r0304\r\r\r\n"),
+       "line 2: a short line (4 digits) that is not the last"},
       {"other characters", dump("01\xA0" "02\r\n01\x01\r\n"), "line 2: a non-ASCII character among the digits; 1 more line"},
       {"Begin line with a blank after it", "--Begin \"ab.bin\" \r\n0102\r\n" + end,
        "line 1: a blank after the name; 1 more line"},
@@ -215,7 +226,7 @@ TEST(DamageCheck, NamesTheFirstDamagedLineAndCountsTheRest) {
 TEST(DamageCheck, TextsAsTheWriterMakesThemAreClean) {
   std::string bytes;
   for (std::size_t size = 0; size <= 40; ++size) {
-    const Found found = read_dump(dump_text("x.bin", bytes), 4096);
+    const Found found = read_dump(expected_dump_without_facts("x.bin", bytes), 4096);
     EXPECT_EQ(found.phase, DumpReader::Phase::kComplete);
     EXPECT_EQ(found.damage, "") << size;
     bytes += static_cast<char>(size * 37 + 11);
@@ -224,14 +235,14 @@ TEST(DamageCheck, TextsAsTheWriterMakesThemAreClean) {
   std::uint32_t state = 12345;
   for (char& byte : large) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
   for (const std::size_t piece : {1000, 65536}) {
-    const Found found = read_dump(dump_text("large file.bin", large), piece);
+    const Found found = read_dump(expected_dump_without_facts("large file.bin", large), piece);
     EXPECT_EQ(found.bytes, large);
     EXPECT_EQ(found.damage, "");
   }
 }
 
 TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
-  const std::string text = dump_text("x.bin", std::string(40, '\x5a'));
+  const std::string text = expected_dump_without_facts("x.bin", std::string(40, '\x5a'));
   // An empty line after every line, of every kind of line end.
   for (const char* empty : {"\r\n", "\n", "\r\r\n"}) {
     std::string spaced;
@@ -246,11 +257,100 @@ TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
   }
 }
 
+TEST(DumpReader, ReadsTextAsMeantAfterItWasChangedOnItsWay) {
+  using Phase = DumpReader::Phase;
+  const std::string data = kFull + "\r\n001FFF\r\n";
+  const std::string bytes = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16) + std::string("\x00\x1F\xFF", 3);
+  // The dump of ab.bin with the markers `begin` and `end`.
+  const auto dump = [&](std::string_view begin, std::string_view end) {
+    return std::string(begin) + "\r\n" + data + std::string(end) + "\r\n";
+  };
+  // Every line of the dump of ab.bin after `quoting`.
+  const auto quoted = [&](std::string_view quoting, std::string_view data_lines) {
+    std::string text;
+    for (const std::string_view line : {std::string_view("--Begin \"ab.bin\""), std::string_view(), std::string_view("--End \"ab.bin\"")}) {
+      if (!line.empty()) {
+        text += std::string(quoting) + std::string(line) + "\r\n";
+        continue;
+      }
+      for (std::size_t start = 0; start < data_lines.size();) {
+        const std::size_t end = data_lines.find('\n', start) + 1;
+        text += std::string(quoting) + std::string(data_lines.substr(start, end - start));
+        start = end;
+      }
+    }
+    return text;
+  };
+  const std::string quoted_clean = "quoted with \"> \" before every line";
+  const struct {
+    const char* what;
+    std::string text;
+    Phase phase;
+    std::string name;
+    std::string damage;
+  } rows[] = {
+      {"curly quotation marks", dump("--Begin \u201Cab.bin\u201D", "--End \u201Cab.bin\u201D"), Phase::kComplete, "ab.bin", ""},
+      {"em dash", dump("\u2014Begin \"ab.bin\"", "\u2014End \"ab.bin\""), Phase::kComplete, "ab.bin", ""},
+      {"en dash and low quotation marks", dump("\u2013Begin \u201Eab.bin\u201C", "\u2013End \u201Eab.bin\u201C"),
+       Phase::kComplete, "ab.bin", ""},
+      {"horizontal bar, guillemets and a no-break space", dump("\u2015Begin\u00A0\u00ABab.bin\u00BB", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"two hyphens of other kinds, double primes", dump("\u2010\u2011Begin \u2033ab.bin\u2033", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"the Windows code pages' single bytes", dump("\x97" "Begin \x93" "ab.bin\x94", "\x96" "End\xA0\x84" "ab.bin\x93"),
+       Phase::kComplete, "ab.bin", ""},
+      {"marks inside the name stay", dump("--Begin \u201C\u201Cab.bin\u201D\u201D", "--End \"\u201Cab.bin\u201D\""),
+       Phase::kComplete, "\u201C" "ab.bin\u201D", ""},
+      {"a blank after the name", dump("--Begin \u201Cab.bin\u201D\u00A0", "--End \"ab.bin\""), Phase::kComplete,
+       "ab.bin\"", "line 1: a blank after the name; 1 more line"},
+      {"byte-order marks, zero-width and no-break spaces before the markers",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" + dump("\u200B\u00A0--Begin \"ab.bin\"", "\uFEFF--End \"ab.bin\""), Phase::kComplete,
+       "ab.bin", ""},
+      {"a byte-order mark in the middle of a text", "Hi\r\n\uFEFF" + dump("--Begin \"ab.bin\"", "--End \"ab.bin\""),
+       Phase::kComplete, "ab.bin", ""},
+      {"CR alone ends lines", "Hi\r--Begin \"ab.bin\"\r" + kFull + "\r001FFF\r--End \"ab.bin\"\r", Phase::kComplete,
+       "ab.bin", ""},
+      {"CR alone, no last line end", "--Begin \"ab.bin\"\r" + kFull + "\r001FFF\r--End \"ab.bin\"", Phase::kComplete,
+       "ab.bin", ""},
+      {"quoted with \"> \"", quoted("> ", data), Phase::kComplete, "ab.bin", quoted_clean},
+      {"quoted twice", quoted(">> ", data), Phase::kComplete, "ab.bin", "quoted with \">> \" before every line"},
+      {"quoted twice with blanks", quoted("> > ", data), Phase::kComplete, "ab.bin",
+       "quoted with \"> > \" before every line"},
+      {"indented", quoted("    ", data), Phase::kComplete, "ab.bin", "indented by 4 blanks"},
+      {"indented by a tab", quoted("\t", data), Phase::kComplete, "ab.bin", "indented by 1 tab"},
+      {"quoted, empty lines quoted without their blank", quoted("> ", kFull + "\r\n\r\n001FFF\r\n"),
+       Phase::kComplete, "ab.bin", quoted_clean},
+      {"quoted and damaged", [&] {
+         std::string text = quoted("> ", data);
+         return text.replace(text.rfind("ab.bin"), 6, "cd.bin");
+       }(), Phase::kComplete, "ab.bin", "line 4: an End line that names another file; " + quoted_clean},
+      {"quoted, a data line not", "> --Begin \"ab.bin\"\r\n" + data + "> --End \"ab.bin\"\r\n", Phase::kComplete,
+       "ab.bin", quoted_clean},
+      {"quoted with typographic forms", quoted("> ", data).replace(2, 2, "\u2014"), Phase::kComplete, "ab.bin",
+       quoted_clean},
+      {"a single hyphen is no dash", dump("-Begin \"ab.bin\"", "-End \"ab.bin\""), Phase::kSeekingBegin, "", ""},
+      {"a dash and a blank", dump("\u2014 Begin \"ab.bin\"", "--End \"ab.bin\""), Phase::kSeekingBegin, "", ""},
+      {"quoting longer than is taken off", quoted(std::string(17, ' '), data), Phase::kSeekingBegin, "", ""},
+  };
+  for (const auto& row : rows) {
+    for (const std::size_t piece : {1, 2, 3, 7, 33, 34, 35, 36, 4096}) {
+      SCOPED_TRACE(std::string(row.what) + " in pieces of " + std::to_string(piece));
+      const Found found = read_dump(row.text, piece);
+      EXPECT_EQ(found.phase, row.phase);
+      EXPECT_EQ(found.name, row.name);
+      if (row.phase == Phase::kComplete) {
+        EXPECT_EQ(found.bytes, bytes);
+      }
+      EXPECT_EQ(found.damage, row.damage);
+    }
+  }
+}
+
 TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
   const std::string name = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80.bin";
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
-  const std::string text = "Hi\r\n" + dump_text(name, bytes);
+  const std::string text = "Hi\r\n" + expected_dump_without_facts(name, bytes);
   const std::u16string units = utf16_of_utf8(text);
   const std::string encoded[] = {
       text,
@@ -259,6 +359,8 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
       "\xFE\xFF" + testing::utf16_bytes(units, false),
       testing::utf16_bytes(units, true),
       testing::utf16_bytes(units, false),
+      testing::utf32_bytes("\uFEFF" + text, true),
+      testing::utf32_bytes("\uFEFF" + text, false),
   };
   for (const std::string& raw : encoded) {
     for (const std::size_t piece : {1, 3, 64, 4096, 1 << 20}) {
@@ -293,7 +395,9 @@ TEST(DumpReader, TextNotValidInItsEncodingDamagesTheLineThatHoldsIt) {
        "line 1: an unpaired UTF-16 surrogate; 1 more line", 1},
       {"in the End line", begin + u"--End \"ab.bin" + lone + u"\"\r\n", "", "line 2: an unpaired UTF-16 surrogate", 2},
       {"before the dump", u"a" + lone + u"\r\n" + begin + end, "", "", 1},
-      {"after the dump", begin + end + lone, "", "", 0},
+      // The line after the End line is read, to see that no facts follow.
+      {"after the dump", begin + end + lone, "", "", 3},
+      {"after the facts", begin + end + u"--Size 0\r\nx\r\n" + lone, "", "", 0},
       {"an odd byte ending the End line", begin + u"--End \"ab.bin\"", "x",
        "line 2: an odd byte at the end of UTF-16 text", 2},
   };

@@ -1,9 +1,7 @@
 // Editors that return before the user is done: a terminal is asked, the
 // window they leave is followed, and what they save however they save it is
 // read.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,8 +208,8 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
 }
 
 // The editor double that returns at once and leaves a window, under wine.
-// Its windows live in a wine prefix of their own, one test at a time: every
-// run looks at all windows of its prefix, and would follow another test's.
+// Its windows are seen by the runs of its own test alone: every test takes a
+// wine prefix of its own (see EndToEnd::take_wine_prefix).
 class EditorWindow : public EndToEnd {
  protected:
   void SetUp() override {
@@ -221,26 +219,15 @@ class EditorWindow : public EndToEnd {
       if (under_ci()) FAIL() << "the Windows build has no window_double/notepad.exe";
       GTEST_SKIP() << "the Windows build has no window_double/notepad.exe";
     }
-    const char* shared = std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
-    const std::string base = shared != nullptr && *shared != '\0' ? shared : std::string(home ? home : "/tmp") + "/.wine";
-    wine_prefix_ = base + "-editor-windows";
-    lock_ = open((wine_prefix_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
-    if (!fs::exists(fs::path(wine_prefix_) / "system.reg")) {
-      const std::string command = "WINEPREFIX='" + wine_prefix_ + "' wineboot --init > /dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    window_editor_ = true;
   }
   void TearDown() override {
-    if (lock_ < 0) return;
-    // No window of a failed test stays open for the next.
+    if (!window_editor_) return;
+    // No window of a failed test stays open for the next in its prefix.
     signal_editor("close");
     for (int i = 0; i < 100 && fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"); ++i) {
       std::this_thread::sleep_for(milliseconds(50));
     }
-    close(lock_);
   }
 
   // Waits until the double's window has closed, so that the next run's
@@ -252,7 +239,7 @@ class EditorWindow : public EndToEnd {
     }
   }
 
-  int lock_ = -1;
+  bool window_editor_ = false;
 };
 
 TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {
@@ -360,6 +347,162 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     signal_editor("close");
     wait_until_window_closed();
   }
+}
+
+// Another user of the same screen: a run in a folder of its own, with a
+// window double of its own, or a window of another program.
+class Neighbour : public EndToEnd {
+ public:
+  explicit Neighbour(const std::string& wine_prefix) {
+    wine_prefix_ = wine_prefix;
+    SetUp();
+    use_window_editor();
+  }
+  ~Neighbour() override {
+    signal_editor("close");
+    for (int i = 0; i < 100 && fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"); ++i) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    if (program_ > 0) waitpid(program_, nullptr, 0);
+  }
+  void TestBody() override {}
+
+  // Shows a window titled `title` of a program that no run started.
+  void show_window_of_another_program(const std::string& title) {
+    std::ofstream(state_ / "title") << title;
+    program_ = fork();
+    if (program_ == 0) {
+      setenv("HEXNOTE_EDITOR_STATE", windows_spelling(state_).c_str(), 1);
+      setenv("WINEPREFIX", wine_prefix_.c_str(), 1);
+      setenv("WINEDEBUG", "-all", 1);
+      const std::string program = windows_spelling(bin_ / "notepad.exe");
+      const std::string file = windows_spelling(state_ / "document.txt");
+      execlp("wine", "wine", program.c_str(), "--window", file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    wait_for_state("window_shown");
+  }
+
+  using EndToEnd::finish;
+  using EndToEnd::signal_editor;
+  using EndToEnd::start;
+  using EndToEnd::wait_for_state;
+  using EndToEnd::write;
+
+ private:
+  pid_t program_ = -1;
+};
+
+// Whether the run `started` ends within `limit`.
+bool ends_within(const Started& started, std::chrono::seconds limit) {
+  for (const auto until = steady_clock::now() + limit; steady_clock::now() < until;) {
+    if (!still_running(started)) return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return !still_running(started);
+}
+
+TEST_F(EditorWindow, AnotherRunsWindowIsNotFollowed) {
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    const std::vector<std::string> args = put ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{};
+    // The other run's window shows the name before this run's window does.
+    Neighbour other(wine_prefix_);
+    other.write("a.bin", "other");
+    Started theirs = other.start(args);
+    other.wait_for_state("window_shown");
+    signal_editor("show_late");
+    write("a.bin", "abc");
+    if (!put) std::ofstream(state_ / "save", std::ios::binary) << expected_dump("a.bin", "saved here");
+    Started ours = start(args);
+    // The other run's window closes before this run's has shown: this run
+    // goes on waiting for its own.
+    std::this_thread::sleep_for(milliseconds(300));
+    other.signal_editor("close");
+    EXPECT_TRUE(ends_within(theirs, std::chrono::seconds(10)));
+    wait_for_state(put ? "window_shown" : "saved");
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(still_running(ours));
+    EXPECT_TRUE(exists(put ? "jputhexdump.txt" : "jgethexdump.txt"));
+    signal_editor("close");
+    const Outcome outcome = finish(ours);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    if (put) {
+      EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    } else {
+      EXPECT_EQ(read("a.bin"), "saved here");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    finish(theirs);
+    wait_until_window_closed();
+    fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, AnotherProgramsWindowIsNotFollowed) {
+  const struct {
+    const char* what;
+    bool put;
+    bool before;  // shown before the run, else while its editor starts
+  } cases[] = {{"put, shown while the editor starts", true, false}, {"get, shown before the run", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Neighbour browser(wine_prefix_);
+    const std::string title = std::string(c.put ? "jputhexdump.txt" : "jgethexdump.txt") + " - Browser";
+    if (c.before) browser.show_window_of_another_program(title);
+    signal_editor("show_late");
+    write("a.bin", "abc");
+    if (!c.put) std::ofstream(state_ / "save", std::ios::binary) << expected_dump("a.bin", "saved here");
+    Started started = start(c.put ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{});
+    if (!c.before) browser.show_window_of_another_program(title);
+    wait_for_state(c.put ? "window_shown" : "saved");
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_TRUE(still_running(started));
+    signal_editor("close");
+    // The run ends with its editor's window, the other program's still open.
+    const bool ended = ends_within(started, std::chrono::seconds(5));
+    EXPECT_TRUE(ended);
+    if (!ended) browser.signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    if (c.put) {
+      EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+    } else {
+      EXPECT_EQ(read("a.bin"), "saved here");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+    wait_until_window_closed();
+    fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, AWaitingEditorsRunEndsWithItWhileAnotherRunsWindowIsOpen) {
+  // The classic Notepad in two folders: each waits for its own.
+  signal_editor("wait");
+  write("a.bin", "abc");
+  Started ours = start({"a.bin"});
+  wait_for_state("window_shown");
+  Neighbour other(wine_prefix_);
+  other.signal_editor("wait");
+  other.write("b.bin", "other");
+  Started theirs = other.start({"b.bin"});
+  other.wait_for_state("window_shown");
+  std::this_thread::sleep_for(milliseconds(500));
+  signal_editor("close");
+  // No window is followed after the editor that waited has returned (a
+  // wine process takes about 2 s to end once its window has closed).
+  EXPECT_TRUE(ends_within(ours, std::chrono::seconds(8)));
+  EXPECT_TRUE(still_running(theirs));
+  other.signal_editor("close");
+  const Outcome outcome = finish(ours);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  EXPECT_EQ(other.finish(theirs).status, 0);
+  wait_until_window_closed();
+  fs::remove(state_ / "wait");
 }
 
 }  // namespace

@@ -198,10 +198,12 @@ TEST_F(GetMode, CutOffDumpLeavesTheOldFileAlone) {
   const struct {
     const char* what;
     std::string text;
+    std::set<std::string> left;
   } cases[] = {
-      {"cut in the data", whole.substr(0, whole.size() / 2)},
-      {"End line only before the Begin line", "--End \"x.bin\"\r\n" + whole.substr(0, 300)},
-      {"another dump pasted into it", whole.substr(0, 300) + "\r\n" + expected_dump("y.bin", "B")},
+      {"cut in the data", whole.substr(0, whole.size() / 2), {"x.bin"}},
+      {"End line only before the Begin line", "--End \"x.bin\"\r\n" + whole.substr(0, 300), {"x.bin"}},
+      // The dump pasted after it stands on its own.
+      {"another dump pasted into it", whole.substr(0, 300) + "\r\n" + expected_dump("y.bin", "B"), {"x.bin", "y.bin"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,16 +211,8 @@ TEST_F(GetMode, CutOffDumpLeavesTheOldFileAlone) {
     paste(c.text);
     expect_failure(run({}), "cut off");
     EXPECT_EQ(read("x.bin"), "old content");
-    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    EXPECT_EQ(listing(), c.left);
   }
-}
-
-TEST_F(GetMode, TakesNameAndBytesFromTheFirstDump) {
-  write("b.bin", "b stays");
-  paste(expected_dump("a.bin", "first") + expected_dump("b.bin", "second"));
-  expect_rebuilt(run({}), {"a.bin", "b.bin"});
-  EXPECT_EQ(read("a.bin"), "first");
-  EXPECT_EQ(read("b.bin"), "b stays");
 }
 
 TEST_F(GetMode, RefusesNamesOutsideTheCurrentDirectory) {
@@ -323,7 +317,7 @@ TEST_F(GetMode, RebuildsFromEveryEncodingNotepadSaves) {
 }
 
 TEST_F(GetMode, TextNotValidInItsEncodingIsDamageOrNamedInTheError) {
-  std::string text = "\xFF\xFE" + utf16_text(expected_dump("x.bin", "AB"), u"", true);
+  std::string text = "\xFF\xFE" + utf16_text(expected_dump_without_facts("x.bin", "AB"), u"", true);
   // A lone high surrogate after the data line's digits.
   const std::size_t data_end = text.find(std::string("4\0" "2\0\r\0", 6)) + 4;
   text.insert(data_end, "\x3D\xD8");

@@ -2,7 +2,7 @@
 #include "app/arguments.h"
 #include "app/printable.h"
 #include "dump/dump_format.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 
 #include <gtest/gtest.h>
 

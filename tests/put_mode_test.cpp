@@ -53,7 +53,9 @@ TEST_F(PutMode, WritesTheExampleExactly) {
   write("ab.bin", std::string("\x00\x1f\xff", 3));
   const Outcome outcome = run({"ab.bin"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(seen(), "--Begin \"ab.bin\"\r\n001FFF\r\n--End \"ab.bin\"\r\n");
+  EXPECT_EQ(seen(),
+            "--Begin \"ab.bin\"\r\n001FFF\r\n--End \"ab.bin\"\r\n--Size 3\r\n"
+            "--SHA256 eff85d9b16cd1527beb7a060dfd8ba1249db1d8166d5f7f4ce3bcf65284fe85e\r\n");
 }
 
 TEST_F(PutMode, OnlyWindowsMarksANameOutsideAsciiAsUtf8) {

@@ -136,6 +136,45 @@ TEST_F(ReplacedFile, KeepsItsAccessListAndAttributesAndANewFileGetsTheFoldersDef
   ASSERT_EQ(std::system(("setfacl -b -k '" + work_.string() + "'").c_str()), 0);
 }
 
+TEST_F(ReplacedFile, ANewFileGetsWhatTouchGetsThereAlsoOnFuse) {
+  HEXNOTE_NEEDS_TOOL(on_windows() || have_access_list_tools(), "setfacl or getfacl is missing");
+  HEXNOTE_NEEDS_SECOND_PATH();
+  // On FUSE the kernel does not derive a new file's access list from the
+  // folder's default; the file system makes it, from the mode asked for.
+  const SecondPath second(work_, root_ / "through");
+  ASSERT_TRUE(second.mounted()) << "bindfs could not mount the folder";
+  const std::string through = (root_ / "through").string();
+  // bindfs reaches the folder by its whole path, as the user who asks.
+  fs::permissions(root_, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  for (const char* folder_list : {"u:1234:rwx", "u:1234:rw,g:5678:rwx,o::r", ""}) {
+    for (const bool on_fuse : {false, true}) {
+      for (const bool as_other_user : {false, true}) {
+        SCOPED_TRACE(std::string(folder_list) + (on_fuse ? ", through FUSE" : "") +
+                     (as_other_user ? ", as a user who is not root" : ""));
+        const std::string folder = on_fuse ? through : work_.string();
+        ASSERT_EQ(std::system(("setfacl -b -k '" + work_.string() + "'").c_str()), 0);
+        if (*folder_list != '\0') {
+          ASSERT_EQ(std::system(("setfacl -d -m " + std::string(folder_list) + " '" + work_.string() + "'").c_str()), 0);
+        }
+        const std::string as_user = as_other_user ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        ASSERT_EQ(std::system(("cd '" + folder + "' && umask 022 && " + as_user + "touch touched").c_str()), 0);
+        paste(expected_dump("x.bin", "new"));
+        const Outcome outcome = run({}, {.as_other_user = as_other_user, .umask = 022, .folder = folder});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), "new");
+        const auto rights = [](const std::string& name) {
+          return shell("stat -c '%U %G %a' " + name + " && getfacl -cnp " + name + " 2>/dev/null");
+        };
+        EXPECT_EQ(rights(at("x.bin")), rights(at("touched")));
+        // Through the path used, so that FUSE forgets the names too.
+        fs::remove(fs::path(folder) / "x.bin");
+        fs::remove(fs::path(folder) / "touched");
+      }
+    }
+  }
+  ASSERT_EQ(std::system(("setfacl -b -k '" + work_.string() + "'").c_str()), 0);
+}
+
 TEST_F(ReplacedFile, AnAttributeThatCannotBeKeptIsAWarning) {
   if (on_windows()) GTEST_SKIP() << "POSIX attributes";
   if (geteuid() != 0) GTEST_SKIP() << "setting file capabilities needs the superuser";
@@ -209,28 +248,62 @@ TEST_F(ReplacedFile, AnOwnerOrGroupThatCannotBeKeptIsAWarningAndWidensNothing) {
   }
 }
 
-TEST_F(ReplacedFile, AHardLinkPassesOnNoPrivilege) {
+TEST_F(ReplacedFile, AHardLinkedFileIsRebuiltApartAndSaysWhatItDidNotKeep) {
   if (on_windows()) GTEST_SKIP() << "POSIX owners and attributes";
-  if (geteuid() != 0) GTEST_SKIP() << "giving a file away and setting capabilities need the superuser";
   HEXNOTE_NEEDS_TOOL(have_access_list_tools(), "setfattr or getfattr is missing");
-  // Another user's privileged program, linked into the run's folder: the
-  // pasted content gets neither its owner, its set-user-ID bit nor its
-  // capabilities.
-  write("program", "theirs");
-  ASSERT_EQ(chown((work_ / "program").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chmod((work_ / "program").c_str(), 04755), 0);
-  ASSERT_EQ(std::system(("setfattr -n security.capability -v 0x0100000200040000000000000000000000000000 " +
-                         at("program")).c_str()),
-            0);
-  fs::create_hard_link(work_ / "program", work_ / "x.bin");
-  paste(expected_dump("x.bin", "pasted"));
-  const Outcome outcome = run({});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(read("x.bin"), "pasted");
-  EXPECT_EQ(shell("stat -c '%u %a' " + at("x.bin")), "0 755\n");
-  EXPECT_EQ(shell("getfattr -n security.capability " + at("x.bin") + " 2>/dev/null"), "");
-  EXPECT_EQ(read("program"), "theirs");
-  EXPECT_EQ(shell("stat -c '%u %a' " + at("program")), "65534 4755\n");
+  // The new content cannot reach the other names without being written in
+  // place, which an interrupted run would leave half done: the rebuilt name
+  // becomes a file of its own. What a link may be planted to pass on (an
+  // owner, a group, privileges) is not taken.
+  const struct {
+    const char* what;
+    bool as_root;   // the run is the superuser's, the file another user's
+    mode_t mode;
+    bool capabilities;
+    int links;      // the other names besides x.bin
+    const char* after;  // owner and mode of the rebuilt file
+    const char* warning;
+  } rows[] = {
+      {"the user's own file", false, 0644, false, 1, nullptr,
+       "x.bin: rebuilt as a file of its own: its other name keeps the old content"},
+      {"a user's notes rebuilt by the superuser", true, 0640, false, 2, "0 600",
+       "x.bin: rebuilt as a file of its own: its 2 other names keep the old content, and its owner (user 65534) "
+       "and its group (group 65534) were not kept"},
+      {"another user's privileged program", true, 04755, true, 1, "0 755",
+       "x.bin: rebuilt as a file of its own: its other name keeps the old content, and its owner (user 65534), its "
+       "group (group 65534), its set-user-ID bit and its capabilities were not kept"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.as_root && geteuid() != 0) continue;  // giving files away and capabilities need the superuser
+    write("x.bin", "old");
+    const std::string file = (work_ / "x.bin").string();
+    if (row.as_root) {
+      ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+    if (row.capabilities) {
+      ASSERT_EQ(std::system(("setfattr -n security.capability -v 0x0100000200040000000000000000000000000000 " +
+                             at("x.bin")).c_str()),
+                0);
+    }
+    for (int link = 1; link <= row.links; ++link) fs::create_hard_link(file, work_ / ("other" + std::to_string(link)));
+    const std::string before = shell("stat -c '%u %g %a' " + at("other1"));
+    paste(expected_dump("x.bin", "pasted"));
+    expect_warning(run({}), std::string("hexnote: ") + row.warning);
+    EXPECT_EQ(read("x.bin"), "pasted");
+    if (row.after != nullptr) {
+      EXPECT_EQ(shell("stat -c '%u %a' " + at("x.bin")), std::string(row.after) + "\n");
+    }
+    EXPECT_EQ(shell("getfattr -n security.capability " + at("x.bin") + " 2>/dev/null"), "");
+    for (int link = 1; link <= row.links; ++link) {
+      const std::string other = "other" + std::to_string(link);
+      EXPECT_EQ(read(other), "old") << other;
+      EXPECT_EQ(shell("stat -c '%u %g %a' " + at(other)), before) << other;
+      fs::remove(work_ / other);
+    }
+    fs::remove(work_ / "x.bin");
+  }
 }
 
 TEST_F(ReplacedFile, ARunningProgramIsReplaced) {

@@ -1,5 +1,7 @@
 // Parts of the runs that the end-to-end tests cannot reach.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ TEST(WriteDumpText, SourceThatChangesSizeWhileReadIsAFailure) {
     fs::resize_file(source_name, later_size);
 
     OutputFile out;
-    ASSERT_TRUE(out.create(dir / "dump.txt").ok());
+    ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
     const Status status = write_dump_text(source, "changing.bin", out);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.what(), source_name);
@@ -58,7 +60,7 @@ TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
   close(folder);
 
   OutputFile out;
-  ASSERT_TRUE(out.create(dir / "dump.txt").ok());
+  ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
   const Status status = write_dump_text(source, "failing.bin", out);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
@@ -66,13 +68,24 @@ TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
 }
 
 TEST(WriteDumpText, OutputThatFailsIsAFailure) {
+  const testing::TempFolder dir;
   InputFile source;
   ASSERT_TRUE(source.open("/proc/self/exe").ok());
   OutputFile out;
-  ASSERT_TRUE(out.create("/dev/full").ok());
+  ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
+  // A file size limit fails the writes, as a full disk would; its signal is
+  // ignored, as hexnote does.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 1000;
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const Status status = write_dump_text(source, "x", out);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
   EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.reason(), "No space left on device");
+  EXPECT_EQ(status.reason(), "File too large");
 }
 
 // The user who saves the dump only when asked at the console, in the
@@ -115,7 +128,7 @@ class GetRun : public ::testing::Test {
 
 TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   LateUser user("--Begin \"x.bin\"\r\n4142\r\n--End \"x.bin\"\r\n");
-  const Status status = get_run(user, user);
+  const Status status = get_run(user, user).at(0);
   EXPECT_TRUE(status.ok() && !status.has_message()) << status.reason();
   EXPECT_EQ(user.editor_calls, std::vector<std::string>{"notepad jgethexdump.txt"});
   EXPECT_EQ(user.requests, std::vector<std::string>{
@@ -125,13 +138,13 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_FALSE(fs::exists("jgethexdump.txt"));
 
   LateUser without_input("", false);
-  const Status failed = get_run(without_input, without_input);
+  const Status failed = get_run(without_input, without_input).at(0);
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(failed.reason(), "nothing had been saved when the editor returned");
   EXPECT_EQ(without_input.requests.size(), 1u);
 
   LateUser saving_nothing("");
-  EXPECT_EQ(get_run(saving_nothing, saving_nothing).reason(), "nothing had been saved when Enter was pressed");
+  EXPECT_EQ(get_run(saving_nothing, saving_nothing).at(0).reason(), "nothing had been saved when Enter was pressed");
 }
 
 // The console window the program ends in stays open for the message only

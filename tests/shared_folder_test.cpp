@@ -6,11 +6,15 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -366,6 +370,50 @@ TEST_F(SharedFolder, AnotherUsersFileThatCannotBeRemovedIsNamedAsSuch) {
   }
 }
 
+TEST_F(SharedFolder, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+  if (on_windows()) GTEST_SKIP() << "POSIX owners";
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs the superuser";
+  // A folder such as /tmp, where anyone may take a name first: a file put in
+  // the place of another user's would go to that user (the kernel refuses
+  // opening such a file to create it, for the superuser too).
+  const struct {
+    const char* what;
+    bool as_other_user;  // the run is user 65534's, else the superuser's
+    uid_t file_owner;
+    uid_t folder_owner;
+    mode_t mode;
+    bool replaced;
+  } rows[] = {
+      {"a file planted for the superuser", false, 65534, 0, 0600, false},
+      {"a neighbour's file that anyone may write", true, 4321, 0, 0666, false},
+      {"a file of the folder's owner", false, 65534, 65534, 0600, true},
+      {"the user's own file", true, 65534, 0, 0600, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(chown(work_.c_str(), row.folder_owner, row.folder_owner), 0);
+    fs::permissions(work_, fs::perms::all | fs::perms::sticky_bit);
+    write("x.bin", "");
+    ASSERT_EQ(chown((work_ / "x.bin").c_str(), row.file_owner, row.file_owner), 0);
+    ASSERT_EQ(chmod((work_ / "x.bin").c_str(), row.mode), 0);
+    paste(expected_dump("x.bin", "secret"));
+    const Outcome outcome = run({}, {.as_other_user = row.as_other_user});
+    struct stat after {};
+    ASSERT_EQ(lstat((work_ / "x.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, row.file_owner);
+    if (row.replaced) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "secret");
+    } else {
+      expect_failure(outcome, "hexnote: x.bin: belongs to another user; run hexnote in a folder of your own");
+      EXPECT_EQ(read("x.bin"), "");
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "x.bin");
+  }
+  ASSERT_EQ(chown(work_.c_str(), 0, 0), 0);
+}
+
 TEST_F(SharedFolder, AFolderThatMayBeWrittenButNotReadTakesTheFileUnwarned) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // A drop folder: others may put files in, not list them, so it cannot be
@@ -398,6 +446,264 @@ TEST_F(SharedFolder, ALockLeftByAKilledRunIsTakenOver) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(read("x.bin"), "new");
   EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+}
+
+// The host name that both builds put in their lock files here: wine gives
+// Windows programs the Linux host's name.
+std::string this_host() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// A lock file's record of a run, as hexnote writes one.
+std::string lock_record(const std::string& system, const std::string& host, const std::string& process,
+                        const std::string& start) {
+  return "hexnote lock\nsystem " + system + "\nhost " + host + "\nprocess " + process + "\nstart " + start + "\n";
+}
+
+TEST_F(SharedFolder, ALockFileNamingARunThatMayLiveIsLeftAlone) {
+  if (on_windows() && geteuid() != 0) GTEST_SKIP() << "wine's files in a folder of root's";
+  // Left by a run that the lock did not reach: on another machine, or of
+  // the other build; or by a run that has ended on this host.
+  const std::string own_system = on_windows() ? "windows" : "linux";
+  const std::string other_system = on_windows() ? "linux" : "windows";
+  // No process has this number, on either system.
+  const std::string no_process = "4294967000";
+  const struct {
+    const char* what;
+    std::string record;
+    const char* host;  // the host the refusal names; null: taken over
+  } rows[] = {
+      {"another host's run", lock_record(own_system, "elsewhere.example", "1", "5"), "elsewhere.example"},
+      {"the other build's run on this host", lock_record(other_system, this_host(), "1", "5"), ""},
+      {"an ended run of this host's", lock_record(own_system, this_host(), no_process, "5"), nullptr},
+      // The test's own process, which started later.
+      {"an ended run of this host's whose number is in use again",
+       lock_record(own_system, this_host(), std::to_string(getpid()), "a start long ago"), nullptr},
+  };
+  for (const auto& row : rows) {
+    // The test's process is no Windows process.
+    if (on_windows() && &row == &rows[3]) continue;
+    for (const bool put : {true, false}) {
+      SCOPED_TRACE(std::string(exchange_of(put)) + ": " + row.what);
+      const std::string exchange = exchange_of(put);
+      const std::string lock = "." + exchange + ".lock";
+      write(lock, row.record);
+      write(exchange, "what that run's editor saved");
+      write("x.bin", "mine");
+      paste(expected_dump("x.bin", "theirs"));
+      const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+      if (row.host == nullptr) {
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("x.bin"), put ? "mine" : "theirs");
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      } else {
+        const std::string host = *row.host ? row.host : this_host();
+        expect_failure(outcome, exchange + ": another hexnote run, on " + host + ", may be using " + exchange +
+                                    "; remove " + lock + " if none is");
+        EXPECT_EQ(read(lock), row.record);
+        EXPECT_EQ(read(exchange), "what that run's editor saved");
+        EXPECT_EQ(read("x.bin"), "mine");
+        EXPECT_TRUE(editor_calls().empty());
+      }
+      for (const std::string& name : {lock, exchange, std::string("x.bin")}) fs::remove(work_ / name);
+      fs::remove(state_ / "paste");
+    }
+  }
+}
+
+TEST_F(SharedFolder, ARunThroughAnotherFileSystemLeavesALiveRunsFilesAlone) {
+  HEXNOTE_NEEDS_SECOND_PATH();
+  const SecondPath second(work_, root_ / "through");
+  ASSERT_TRUE(second.mounted()) << "bindfs could not mount the folder";
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(exchange_of(put));
+    const std::string exchange = exchange_of(put);
+    const std::vector<std::string> args = put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{};
+    write("x.bin", "first");
+    if (!put) paste(expected_dump("x.bin", "first run's"));
+    hold_editor();
+    Started first = start(args);
+    wait_until_editor_holds();
+    const std::string saved = read(exchange);
+    fs::remove(state_ / "paste");
+    if (!put) paste(expected_dump("x.bin", "second run's"));
+    expect_failure(run(args, {.folder = (root_ / "through").string()}),
+                   exchange + ": another hexnote run, on " + this_host() + ", may be using " + exchange + "; remove ." +
+                       exchange + ".lock if none is");
+    EXPECT_EQ(read(exchange), saved);
+    EXPECT_EQ(read("x.bin"), "first");
+    release_editor();
+    const Outcome outcome = finish(first);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read("x.bin"), put ? "first" : "first run's");
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "x.bin");
+    fs::remove(state_ / "paste");
+  }
+}
+
+TEST_F(SharedFolder, WhatStandsInTheWayIsNamedWithWhatToDo) {
+  // Names anyone may make where a run wants its own, or a name that leads
+  // to the run's own file: the message says what it is, and the run leaves
+  // it as it is.
+  const struct {
+    const char* what;
+    bool posix_only;
+    void (*plant)(const fs::path& work);
+    bool put;
+    const char* line;  // null: the run does its work
+  } rows[] = {
+      {"a folder at the lock's name", false, [](const fs::path& work) { fs::create_directory(work / ".jgethexdump.txt.lock"); },
+       false,
+       "hexnote: .jgethexdump.txt.lock: a folder of this name stands where the exchange file's lock goes; move it "
+       "away"},
+      {"a folder at put mode's lock name", false,
+       [](const fs::path& work) { fs::create_directory(work / ".jputhexdump.txt.lock"); }, true,
+       "hexnote: .jputhexdump.txt.lock: a folder of this name stands where the exchange file's lock goes; move it "
+       "away"},
+      {"a socket at the lock's name, which no run can lock", true,
+       [](const fs::path& work) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work / ".jgethexdump.txt.lock").c_str());
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       false, nullptr},
+      {"an empty lock file that may not be written", true,
+       [](const fs::path& work) {
+         std::ofstream(work / ".jgethexdump.txt.lock") << "";
+         fs::permissions(work / ".jgethexdump.txt.lock", fs::perms::owner_read);
+       },
+       false, nullptr},
+      {"a link to the exchange file as the target", true,
+       [](const fs::path& work) { fs::create_symlink("jgethexdump.txt", work / "x.bin"); }, false,
+       "hexnote: x.bin: refused: this is a link to an exchange file of hexnote's"},
+      {"a link to the lock as the target", true,
+       [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.lock", work / "x.bin"); }, false,
+       "hexnote: x.bin: refused: this is a link to the lock of an exchange file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    if (row.posix_only && on_windows()) continue;
+    SCOPED_TRACE(row.what);
+    row.plant(work_);
+    const std::set<std::string> before = listing();
+    if (row.put) write("y.bin", "data");
+    paste(expected_dump("x.bin", "pasted"));
+    const Outcome outcome = run(row.put ? std::vector<std::string>{"y.bin"} : std::vector<std::string>{});
+    if (row.line == nullptr) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "pasted");
+    } else {
+      expect_failure(outcome, row.line);
+      EXPECT_EQ(error_lines(outcome), std::vector<std::string>{row.line});
+      // A lock is taken before the editor starts; a target is known after.
+      if (std::string_view(row.line).find(".lock: ") != std::string_view::npos) {
+        EXPECT_TRUE(editor_calls().empty());
+      }
+      std::set<std::string> left = before;
+      if (row.put) left.insert("y.bin");
+      EXPECT_EQ(listing(), left);
+    }
+    fs::remove_all(work_ / ".jgethexdump.txt.lock");
+    fs::remove_all(work_ / ".jputhexdump.txt.lock");
+    for (const char* name : {"x.bin", "y.bin"}) fs::remove(work_ / name);
+    fs::remove(state_ / "paste");
+  }
+}
+
+TEST_F(SharedFolder, ASocketInPlaceOfTheSavedFileIsNamedAsOne) {
+  if (on_windows()) GTEST_SKIP() << "POSIX sockets";
+  paste(expected_dump("x.bin", "pasted"));
+  hold_editor();
+  Started started = start({});
+  wait_until_editor_holds();
+  fs::remove(work_ / "jgethexdump.txt");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work_ / "jgethexdump.txt").c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  release_editor();
+  expect_failure(finish(started), "hexnote: jgethexdump.txt: not a regular file (a socket)");
+  EXPECT_FALSE(exists("x.bin"));
+}
+
+// A small ext4 file system in a file, mounted in the test's folder for
+// folder attributes that not every file system has; unmounted when done.
+class Ext4Image {
+ public:
+  Ext4Image(const fs::path& image, const fs::path& at) : at_(at) {
+    fs::create_directory(at);
+    const std::string command = "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q '" + image.string() +
+                                "' && mount -o loop '" + image.string() + "' '" + at.string() + "' 2> /dev/null";
+    mounted_ = std::system(command.c_str()) == 0;
+    if (mounted_) fs::permissions(at, fs::perms::all);
+  }
+  ~Ext4Image() {
+    if (!mounted_) return;
+    if (std::system(("umount '" + at_.string() + "'").c_str()) != 0) ADD_FAILURE() << "could not unmount " << at_;
+  }
+  Ext4Image(const Ext4Image&) = delete;
+  Ext4Image& operator=(const Ext4Image&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(SharedFolder, AnAppendOnlyFolderIsRefusedBeforeAnythingIsMade) {
+  if (on_windows()) GTEST_SKIP() << "a Linux folder attribute";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system and making a folder append-only need the superuser";
+  HEXNOTE_NEEDS_TOOL(std::system("command -v mkfs.ext4 > /dev/null && command -v chattr > /dev/null") == 0,
+                     "mkfs.ext4 or chattr is missing (package e2fsprogs)");
+  // Files may be added there, but none removed or renamed: each run would
+  // leave its exchange file and lock, and the rebuilt file's new content,
+  // for the next one to fail on.
+  const Ext4Image image(root_ / "ext4.img", root_ / "ext4");
+  if (!image.mounted()) GTEST_SKIP() << "no loop device to mount a file system image on";
+  const fs::path disk = root_ / "ext4";
+  fs::create_directory(disk / "append");
+  fs::permissions(disk / "append", fs::perms::all);
+  std::ofstream(disk / "append" / "x.bin") << "old";
+  ASSERT_EQ(std::system(("chattr +a '" + (disk / "append").string() + "'").c_str()), 0);
+  const std::string refusal = "the folder is append-only (chattr +a): files there can be added but not removed or "
+                              "replaced";
+  const struct {
+    const char* what;
+    bool put;
+    std::string folder;  // where the run starts
+    const char* pasted_name;
+    std::string line;
+  } rows[] = {
+      {"put mode in the folder", true, (disk / "append").string(), "",
+       "hexnote: " + (disk / "append").string() + ": " + refusal + "; run hexnote in another folder"},
+      {"get mode in the folder", false, (disk / "append").string(), "x.bin",
+       "hexnote: " + (disk / "append").string() + ": " + refusal + "; run hexnote in another folder"},
+      {"get mode rebuilding a file in it", false, disk.string(), "append/x.bin", "hexnote: append: " + refusal},
+  };
+  for (const bool as_other_user : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (as_other_user ? ", as a user who is not root" : ""));
+      paste(expected_dump(row.pasted_name, "new"));
+      const Outcome outcome =
+          run(row.put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{},
+              {.as_other_user = as_other_user, .folder = row.folder});
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err, row.line + "\n");
+      std::set<std::string> left;
+      for (const auto& entry : fs::directory_iterator(disk / "append")) left.insert(entry.path().filename());
+      EXPECT_EQ(left, std::set<std::string>{"x.bin"});
+      EXPECT_EQ(read_file(disk / "append" / "x.bin"), "old");
+      fs::remove(state_ / "paste");
+    }
+  }
+  ASSERT_EQ(std::system(("chattr -a '" + (disk / "append").string() + "'").c_str()), 0);
 }
 
 // The interrupts a test can send: wine turns SIGINT into the Ctrl+C event of

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "pieces.h"
-#include "system/unicode.h"
+#include "base/unicode.h"
 #include "utf16_bytes.h"
+#include "utf32_bytes.h"
 
 namespace hexnote {
 namespace {
@@ -65,6 +66,12 @@ TEST(TextDecoder, ReadsEveryEncodingAsTheSameTextWhereverPiecesEnd) {
       {"UTF-16 BE with a mark", "\xFE\xFF" + testing::utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
       {"UTF-16 LE", testing::utf16_bytes(units, true), text, TextEncoding::kUtf16Le},
       {"UTF-16 BE", testing::utf16_bytes(units, false), text, TextEncoding::kUtf16Be},
+      {"UTF-32 LE with a mark", std::string("\xFF\xFE\0\0", 4) + testing::utf32_bytes(text, true), text,
+       TextEncoding::kUtf32Le},
+      {"UTF-32 BE with a mark", std::string("\0\0\xFE\xFF", 4) + testing::utf32_bytes(text, false), text,
+       TextEncoding::kUtf32Be},
+      {"UTF-32 shorter than the start looked at", std::string("\0\0\xFE\xFF", 4) + testing::utf32_bytes("ab", false),
+       "ab", TextEncoding::kUtf32Be},
       {"a mark only", "\xEF\xBB\xBF", "", TextEncoding::kUtf8WithMark},
       {"UTF-16 shorter than the start looked at", "\xFF\xFE" + testing::utf16_bytes(u"ab", true), "ab", TextEncoding::kUtf16Le},
       {"a mark's start in 8-bit text", "\xEF\xBBx", "\xEF\xBBx", TextEncoding::kEightBit},
@@ -115,6 +122,43 @@ TEST(TextDecoder, ReadsWhatIsNotValidUtf16AsAReplacementAndSaysWhat) {
   }
 }
 
+TEST(TextDecoder, ReadsWhatIsNotValidUtf32AsAReplacementAndSaysWhat) {
+  const std::string kR = "\xEF\xBF\xBD";
+  const std::string no_character = "a UTF-32 value that is no character";
+  const std::string cut = "a character cut off at the end of UTF-32 text";
+  const auto unit = [](char32_t value, bool little) {
+    std::string bytes;
+    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((value >> (little ? 8 * k : 24 - 8 * k)) & 0xFF);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<char32_t> values;
+    std::size_t extra;  // bytes of a last unit cut off
+    std::string text;
+    std::vector<std::string> problems;
+  } rows[] = {
+      {"a surrogate", {U'a', 0xD83D, U'b'}, 0, "a" + kR + "b", {no_character}},
+      {"a value beyond Unicode", {U'a', 0x110000, 0xFFFFFFFF, U'b'}, 0, "a" + kR + kR + "b", {no_character, no_character}},
+      {"the last character", {U'a', 0x10FFFF}, 0, "a\xF4\x8F\xBF\xBF", {}},
+      {"a unit cut off", {U'a'}, 3, "a" + kR, {cut}},
+  };
+  for (const auto& row : rows) {
+    for (const bool little : {true, false}) {
+      std::string raw = unit(0xFEFF, little);
+      for (const char32_t value : row.values) raw += unit(value, little);
+      raw += std::string(row.extra, '\x01');
+      for (const std::size_t piece : kPieceSizes) {
+        SCOPED_TRACE(std::string(row.what) + (little ? " LE" : " BE") + " in pieces of " + std::to_string(piece));
+        const Decoded decoded = decode(raw, piece);
+        EXPECT_EQ(decoded.text, row.text);
+        EXPECT_EQ(decoded.problems, row.problems);
+        EXPECT_EQ(decoded.encoding, little ? TextEncoding::kUtf32Le : TextEncoding::kUtf32Be);
+      }
+    }
+  }
+}
+
 TEST(TextDecoder, FillsItsRoomAndGoesOn) {
   // More than the room holds, in ASCII blocks and in characters of three
   // bytes from two, with a surrogate pair at every offset of a block.
@@ -123,11 +167,14 @@ TEST(TextDecoder, FillsItsRoomAndGoesOn) {
   std::string expected;
   for (int i = 0; i < 3000; ++i) expected += "0123456789ABCDE\xe6\x97\xa5\xf0\x9f\x98\x80";
   for (const bool little : {true, false}) {
-    const std::string raw = (little ? "\xFF\xFE" : "\xFE\xFF") + testing::utf16_bytes(units, little);
-    for (const std::size_t piece : {std::size_t{7}, std::size_t{64 * 1024}, raw.size()}) {
-      const Decoded decoded = decode(raw, piece);
-      EXPECT_TRUE(decoded.text == expected) << "in pieces of " << piece;
-      EXPECT_TRUE(decoded.problems.empty());
+    const std::string raw16 = (little ? "\xFF\xFE" : "\xFE\xFF") + testing::utf16_bytes(units, little);
+    const std::string raw32 = testing::utf32_bytes("\uFEFF" + expected, little);
+    for (const std::string& raw : {raw16, raw32}) {
+      for (const std::size_t piece : {std::size_t{7}, std::size_t{64 * 1024}, raw.size()}) {
+        const Decoded decoded = decode(raw, piece);
+        EXPECT_TRUE(decoded.text == expected) << "in pieces of " << piece << " of " << raw.size();
+        EXPECT_TRUE(decoded.problems.empty());
+      }
     }
   }
 }
@@ -142,6 +189,8 @@ TEST(EncodingOfStart, TellsMarksAndUtf16WithoutOne) {
       {"\xef\xbb\xbf--Begin", TextEncoding::kUtf8WithMark},
       {"\xff\xfe-\0-\0", TextEncoding::kUtf16Le},
       {"\xfe\xff\0-\0-", TextEncoding::kUtf16Be},
+      {std::string("\xff\xfe\0\0-\0\0\0", 8), TextEncoding::kUtf32Le},
+      {std::string("\0\0\xfe\xff\0\0\0-", 8), TextEncoding::kUtf32Be},
       {std::string("-\0-\0B\0e\0", 8), TextEncoding::kUtf16Le},
       {std::string("\0-\0-\0B\0e", 8), TextEncoding::kUtf16Be},
       {std::string("ab\0cd\0ef\0gh", 11), TextEncoding::kEightBit},

@@ -1,6 +1,8 @@
-#include "system/unicode.h"
+#include "base/unicode.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace hexnote {
 namespace {
@@ -25,6 +27,26 @@ TEST(Utf8, TellsWellFormedTextFromTheRest) {
       {"\xf8\x88\x80\x80\x80", "a five-byte form"},
   };
   for (const auto& row : bad) EXPECT_FALSE(is_utf8(row.text)) << row.what;
+}
+
+TEST(Utf8, EachLengthUpToItsLargestCharacter) {
+  const struct {
+    char32_t code_point;
+    std::string_view utf8;
+  } rows[] = {
+      {0x00, std::string_view("\0", 1)}, {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"},                {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"},           {0xD800, "\xed\xa0\x80"},  // a surrogate keeps its own form
+      {0xFFFF, "\xef\xbf\xbf"},          {0x10000, "\xf0\x90\x80\x80"},
+      {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& row : rows) {
+    char out[4];
+    const std::string_view written(out, static_cast<std::size_t>(put_utf8(row.code_point, out) - out));
+    EXPECT_EQ(written, row.utf8) << static_cast<unsigned long>(row.code_point);
+  }
+  EXPECT_EQ(code_point_of_pair(0xD83D, 0xDE00), char32_t{0x1F600});
+  EXPECT_EQ(code_point_of_pair(0xDBFF, 0xDFFF), char32_t{0x10FFFF});
 }
 
 TEST(Utf16, EveryNameConvertsBackToItself) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/start_up.h"
+#include "app/arguments.h"
 #include "app/usage.h"
 
 namespace hexnote {

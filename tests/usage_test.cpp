@@ -66,27 +66,48 @@ TEST_F(Usage, VersionIsTheBuildsVersion) {
   EXPECT_TRUE(listing().empty());
 }
 
-TEST_F(Usage, TextThatIsNotExactlyARequestIsAName) {
-  std::vector<std::vector<std::string>> cases = {
-      {"--help", "me"}, {"--HELP"}, {"-help"}, {" --version"}, {"--version", ""}};
-  // Only Windows takes "/?" for help; elsewhere it is a path.
-  if (!on_windows()) cases.push_back({"/?"});
-  for (const auto& args : cases) {
-    std::string joined = args.front();
-    for (std::size_t i = 1; i < args.size(); ++i) joined += " " + args[i];
-    SCOPED_TRACE(joined);
-    const bool blank_shows = joined.front() != ' ' && joined.back() != ' ';
-    expect_failure(run(args), (blank_shows ? joined : "\"" + joined + "\"") + ": No such file or directory");
+TEST_F(Usage, HelpWinsOverTheOtherWords) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "me"}, {"-c", "a.bin", "-h"}, {"--paste", "--stdin", "-?"}}) {
+    SCOPED_TRACE(args.front());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(without_cr(outcome.out).starts_with("Usage: hexnote FILE")) << outcome.out;
     EXPECT_TRUE(editor_calls().empty());
   }
 }
 
-TEST_F(Usage, AMissingNameLikeAnOptionPointsToTheHelp) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-x"}, std::vector<std::string>{"--verison"}}) {
-    SCOPED_TRACE(args.front());
+TEST_F(Usage, TextThatIsNoOptionIsAName) {
+  std::vector<std::vector<std::string>> cases = {{" --version"}, {"--", "--help"}, {"notes", "-x"}};
+  // Only Windows takes "/?" for help; elsewhere it is a path.
+  if (!on_windows()) cases.push_back({"/?"});
+  for (const auto& args : cases) {
+    std::string name;
+    for (const std::string& arg : args) {
+      if (arg != "--") name += (name.empty() ? "" : " ") + arg;
+    }
+    SCOPED_TRACE(name);
+    const bool blank_shows = name.front() != ' ' && name.back() != ' ';
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(without_cr(outcome.err), "hexnote: " + args.front() + ": No such file or directory (try 'hexnote --help')\n");
+    EXPECT_TRUE(without_cr(outcome.err).starts_with("hexnote: " + (blank_shows ? name : "\"" + name + "\"") +
+                                                    ": No such file or directory"))
+        << outcome.err;
+    EXPECT_TRUE(editor_calls().empty());
+  }
+}
+
+TEST_F(Usage, AnUnknownOptionPointsToTheHelp) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-x"}, {"--verison"}, {"--HELP"}, {"-help"}, {"--cpy", "a.bin"}}) {
+    SCOPED_TRACE(args.front());
+    write("a.bin", "a");
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(without_cr(outcome.err),
+              "hexnote: " + args.front() + ": no such option, and no file of that name (try 'hexnote --help')\n");
+    EXPECT_TRUE(editor_calls().empty());
+    EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
   }
 }
 

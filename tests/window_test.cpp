@@ -13,48 +13,10 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-TEST(TitleShowsFile, TheNameAsAWordOfItsOwnWithOrWithoutItsExtension) {
-  const struct {
-    const char* title;
-    bool shows;
-  } rows[] = {
-      {"jgethexdump.txt - Notepad", true},
-      {"*jgethexdump - Notepad", true},
-      {"jgethexdump - Notepad", true},
-      {"C:\\work\\jgethexdump.txt - Another Editor", true},
-      {"Z:/tmp/jgethexdump.txt (Z:\\tmp) - gedit", true},
-      {"\xe2\x97\x8f jgethexdump.txt - work - Editor", true},  // a dot marking unsaved changes
-      {"jgethexdump.txt* - Editor", true},
-      {"[jgethexdump.txt]", true},
-      {"\"jgethexdump.txt\": Editor", true},
-      {"JGETHEXDUMP.TXT - NOTEPAD", true},
-      {"jgethexdump.txt", true},
-      {"xjgethexdump.txt.bak - jgethexdump.txt - Editor", true},  // the second one stands alone
-      {"xjgethexdump.txt.bak", false},
-      {"xjgethexdump.txt - Notepad", false},
-      {"jgethexdump.txt.bak - Notepad", false},
-      {"jgethexdump.txt~ - Editor", false},
-      {"jgethexdump2.txt - Notepad", false},
-      {"jgethexdump-copy - Notepad", false},
-      {"jgethexdump_txt - Notepad", false},
-      {"jgethexdump.md - Notepad", false},
-      {"\xc3\xa9jgethexdump.txt - Notepad", false},  // a letter outside ASCII continues the name
-      {"jgethexdum - Notepad", false},
-      {"jputhexdump.txt - Notepad", false},
-      {"Untitled - Notepad", false},
-      {"", false},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(title_shows_file(row.title, "jgethexdump.txt"), row.shows) << row.title;
-  }
-  EXPECT_TRUE(title_shows_file("*jputhexdump - Notepad", "jputhexdump.txt"));
-  EXPECT_FALSE(title_shows_file("jgethexdump.txt - Notepad", "jputhexdump.txt"));
-}
-
 // The windows that show the file, one count for each look, and how the
 // follower waited between looks.
 struct Screen {
-  std::vector<std::size_t> counts;  // after the last, the last again
+  std::vector<WindowsShowing> counts;  // after the last, the last again
   std::size_t looks = 0;
   std::size_t pauses = 0;
 
@@ -62,7 +24,7 @@ struct Screen {
     return follow_editor_windows(
         ran_for, seen_while_running,
         [this] {
-          const std::size_t count = counts[std::min(looks, counts.size() - 1)];
+          const WindowsShowing count = counts[std::min(looks, counts.size() - 1)];
           ++looks;
           return count;
         },
@@ -72,38 +34,65 @@ struct Screen {
 
 constexpr std::size_t kSearchPauses = kWindowSearch / kWindowPollInterval;
 
+constexpr WindowsShowing kNone{};
+constexpr WindowsShowing kEditors{.editors = 1};
+constexpr WindowsShowing kAppeared{.appeared = 1};
+constexpr WindowsShowing kOthers{.others = 1};
+
+// Only the editor's window, `count` of them.
+std::vector<WindowsShowing> editors(std::initializer_list<std::size_t> counts) {
+  std::vector<WindowsShowing> looks;
+  for (const std::size_t count : counts) looks.push_back({.editors = count});
+  return looks;
+}
+
 // No window at the return nor during the search, until its last look.
-std::vector<std::size_t> last_look_shows() {
-  std::vector<std::size_t> counts(1 + kSearchPauses, 0);
-  counts.back() = 1;
-  counts.push_back(0);
+std::vector<WindowsShowing> last_look_shows() {
+  std::vector<WindowsShowing> counts(1 + kSearchPauses, kNone);
+  counts.back() = kEditors;
+  counts.push_back(kNone);
   return counts;
 }
 
 TEST(FollowEditorWindows, AnEditorThatWaitedIsNotFollowedNorWaitedFor) {
-  // Used for a while, or closed quickly but with its window seen meanwhile.
-  for (const bool seen : {false, true}) {
-    Screen screen{{0}};
-    EXPECT_EQ(screen.follow(seconds(40), seen), EditorReturn::kClosed);
+  // Closed quickly but with its own window seen meanwhile, or used for a
+  // while: a window still open is another run's or another program's.
+  const struct {
+    const char* what;
+    std::chrono::steady_clock::duration ran_for;
+    bool seen;
+    WindowsShowing open;
+  } rows[] = {
+      {"seen, quick, its own kind", milliseconds(300), true, kEditors},
+      {"seen, quick, another's", milliseconds(300), true, kOthers},
+      {"seen, slow", seconds(40), true, kEditors},
+      {"slow, appeared with it", seconds(40), false, kAppeared},
+      {"slow, another program's", seconds(40), false, kOthers},
+      {"slow, none", seconds(40), false, kNone},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Screen screen{{row.open}};
+    EXPECT_EQ(screen.follow(row.ran_for, row.seen), EditorReturn::kClosed);
     EXPECT_EQ(screen.pauses, 0u);
   }
-  Screen quick{{0}};
-  EXPECT_EQ(quick.follow(milliseconds(300), true), EditorReturn::kClosed);
-  EXPECT_EQ(quick.pauses, 0u);
 }
 
 TEST(FollowEditorWindows, AWindowLeftBehindIsFollowedUntilTheLastCloses) {
   const struct {
     const char* what;
     std::chrono::steady_clock::duration ran_for;
-    std::vector<std::size_t> counts;
+    std::vector<WindowsShowing> counts;
     std::size_t pauses;
   } rows[] = {
-      {"shown at once", milliseconds(100), {1, 1, 1, 0}, 2},
-      {"shown after a while", milliseconds(100), {0, 0, 0, 0, 0, 1, 1, 0}, 6},
+      {"shown at once", milliseconds(100), editors({1, 1, 1, 0}), 2},
+      {"shown after a while", milliseconds(100), editors({0, 0, 0, 0, 0, 1, 1, 0}), 6},
       {"shown at the last look", milliseconds(100), last_look_shows(), kSearchPauses},
-      {"two windows", seconds(2), {2, 2, 1, 1, 0}, 3},
-      {"after a slow launch", seconds(10), {1, 0}, 0},
+      {"two windows", seconds(2), editors({2, 2, 1, 1, 0}), 3},
+      {"after a slow launch, its own", seconds(10), editors({1, 0}), 0},
+      // An app the editor handed the file to, which runs on its own.
+      {"appeared with it", milliseconds(100), {kAppeared, kAppeared, kNone}, 1},
+      {"a tabbed app of before", milliseconds(100), {kNone, kOthers, kOthers, kNone}, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -114,12 +103,33 @@ TEST(FollowEditorWindows, AWindowLeftBehindIsFollowedUntilTheLastCloses) {
   }
 }
 
+TEST(FollowEditorWindows, OnlyTheSurestKindFoundIsFollowed) {
+  // Once the editor's own window closes, the run goes on, whatever window
+  // of another program or another run still shows the name.
+  const struct {
+    const char* what;
+    std::vector<WindowsShowing> counts;
+    std::size_t pauses;
+  } rows[] = {
+      {"its own beside another program's", {{.editors = 1, .others = 1}, {.editors = 1, .others = 1}, kOthers}, 1},
+      {"its own beside one that appeared", {{.editors = 1, .appeared = 2}, kAppeared}, 0},
+      {"one that appeared beside another program's", {{.appeared = 1, .others = 1}, kOthers}, 0},
+      {"its own shown once another program's was found", {kOthers, kEditors, kNone}, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Screen screen{row.counts};
+    EXPECT_EQ(screen.follow(milliseconds(200), false), EditorReturn::kWindowClosed);
+    EXPECT_EQ(screen.pauses, row.pauses);
+  }
+}
+
 TEST(FollowEditorWindows, NoWindowAfterAQuickReturnIsLookedForThenGivenUp) {
-  Screen at_once{{0}};
+  Screen at_once{{kNone}};
   EXPECT_EQ(at_once.follow(milliseconds(200), false), EditorReturn::kAtOnce);
   EXPECT_EQ(at_once.pauses, kSearchPauses);
   // Not at once, but soon enough that a window may still come.
-  Screen soon{{0}};
+  Screen soon{{kNone}};
   EXPECT_EQ(soon.follow(milliseconds(1500), false), EditorReturn::kClosed);
   EXPECT_EQ(soon.pauses, kSearchPauses);
 }

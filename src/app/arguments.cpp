@@ -1,13 +1,10 @@
 #include "app/arguments.h"
 
+#include "app/options.h"
 #include "app/printable.h"
+#include "base/ascii.h"
 
 namespace hexnote {
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::string argument_text(int argc, const char* const* argv) {
   std::string text;
@@ -81,9 +78,23 @@ std::vector<CommandWord> split_command_line(std::string_view line) {
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments) {
   arguments.clear();
-  const bool help_word = words.size() == 1 && (words[0].text == "-?" || words[0].text == "/?");
   std::string typed;
   for (const CommandWord& word : words) typed += (typed.empty() ? "" : " ") + word.text;
+  // Options and their values are not joined into the name a pattern is part of.
+  std::size_t operands = 0;
+  bool help_word = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    bool takes_value = false;
+    if (words[i].text == "-?" || words[i].text == "/?") {
+      help_word = true;
+    } else if (words[i].is_pattern || !is_option_word(words[i].text, takes_value)) {
+      ++operands;
+    } else if (takes_value) {
+      ++i;
+    }
+  }
+  // Among options alone, "-?" and "/?" ask for help.
+  help_word = help_word && operands == 0;
   for (const CommandWord& word : words) {
     if (!word.is_pattern || help_word) {
       arguments.push_back(word.text);
@@ -99,7 +110,7 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
       return Status::error(word.text, "the wildcard matches " + std::to_string(matches.size()) +
                                           " files; name one of them");
     }
-    if (words.size() > 1) {
+    if (operands > 1) {
       return Status::error(typed, "the wildcard " + printable(word.text) + " matches " + printable(matches[0]) +
                                       ", which is not joined with other arguments into one name; "
                                       "put the whole name in quotation marks");
@@ -107,6 +118,16 @@ Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& 
     arguments.push_back(matches[0]);
   }
   return {};
+}
+
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
+  if (status.ok() || status.what() != argument_text || status.cause() != ErrorKind::kNotFound) return status;
+  std::string hints;
+  if (argument_count >= 2) hints = std::to_string(argument_count) + " arguments joined into one name";
+  // A name like an option is most likely a mistyped one.
+  if (argument_text.starts_with('-')) hints += (hints.empty() ? "" : "; ") + std::string("try 'hexnote --help'");
+  if (hints.empty()) return status;
+  return Status::error(status.what(), status.reason() + " (" + hints + ")");
 }
 
 }  // namespace hexnote

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "system/status.h"
 
 namespace hexnote {
@@ -49,10 +49,15 @@ using MatchesOf = std::function<std::vector<std::string>(const std::string& patt
 // Sets `arguments` to `words` with each pattern replaced by the one file
 // `matches_of` gives for it. Fails, naming the pattern, when it matches no
 // file or several (they are never joined into one name), and when a match
-// would be joined with other words. A lone "-?" or "/?" is the help word,
-// never a pattern.
+// would be joined with other words (options and their values aside). A
+// "-?" or "/?" alone or among options only is the help word, never a pattern.
 Status expand_wildcards(const std::vector<CommandWord>& words, const MatchesOf& matches_of,
                         std::vector<std::string>& arguments);
+
+// `status`, with the reason of a failure to find the argument text as a
+// name telling that several arguments were joined, and for a name that
+// starts with "-" pointing to the help; any other status as it is.
+Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
 
 }  // namespace hexnote
 

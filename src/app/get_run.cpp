@@ -1,14 +1,22 @@
 #include "app/get_run.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
-#include "system/exchange.h"
-#include "system/code_page.h"
-#include "system/name_rules.h"
+#include "system/exchange_commands.h"
+#include "system/exchange_file.h"
+#include "system/exchange_names.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
+#include "system/name_from_text.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
+#include "system/sha256.h"
 
 namespace hexnote {
 namespace {
@@ -18,6 +26,11 @@ namespace {
 // OutputFile::write): with 64 KiB pieces, a get run of a 16 MiB file in
 // UTF-16 took 1.0 instructions a byte more (callgrind).
 constexpr std::size_t kPieceSize = 128 * 1024;
+
+// The readings that undo damage, tried in turn when a dump's bytes do not
+// match its facts as read: each alone, then all together.
+constexpr unsigned kRepairs[] = {kBlanksDropped, kJoinedLinesSplit, kQuotingDropped, kShownCrDropped,
+                                 kBlanksDropped | kJoinedLinesSplit | kQuotingDropped | kShownCrDropped};
 
 Status begin_target(const std::string& name, FileReplacement& target) {
   if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
@@ -30,9 +43,11 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) return Status::error(name, "refused: this is an exchange file of hexnote's");
+    if (names_same_file(name, exchange)) {
+      return Status::error(name, "refused: this is a link to an exchange file of hexnote's");
+    }
     if (names_same_file(name, lock_name_of(exchange))) {
-      return Status::error(name, "refused: this is the lock of an exchange file of hexnote's");
+      return Status::error(name, "refused: this is a link to the lock of an exchange file of hexnote's");
     }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
@@ -60,33 +75,162 @@ std::string encoding_words(const DumpReader& reader) {
   return words;
 }
 
-// Rebuilds the file named by the first dump in `text`, replacing an existing
-// one only once its new content is complete.
-Status rebuild_from(InputFile& text) {
-  const auto piece = std::make_unique<char[]>(kPieceSize);
-  const auto decoded = std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize));
-  DumpReader reader;
-  std::string name;  // the name the dump carries, as this system names files
-  FileReplacement target;
-  for (;;) {
-    std::size_t got = 0;
-    if (Status status = text.read(piece.get(), kPieceSize, got); !status.ok()) return status;
-    const std::size_t count =
-        got == 0 ? reader.finish(decoded.get()) : reader.feed({piece.get(), got}, decoded.get());
-    if (reader.phase() != DumpReader::Phase::kSeekingBegin && !target.has_begun()) {
-      name = name_from_text(reader.name());
-      if (Status status = begin_target(name, target); !status.ok()) {
-        return with_begin_line_damage(status, reader.damage());
-      }
+// Hands a text to a reader piece by piece, for as many dumps as it reads.
+class TextPump {
+ public:
+  explicit TextPump(InputFile& text)
+      : text_(text),
+        piece_(std::make_unique<char[]>(kPieceSize)),
+        decoded_(std::make_unique<char[]>(DumpReader::max_decoded_size(kPieceSize))) {}
+
+  // Reads on with `reader`; `bytes` are the data bytes it decoded, which
+  // stay until the next call. Fails when the text cannot be read.
+  Status next(DumpReader& reader, std::string_view& bytes) {
+    if (rest_.empty() && !reader.holds_text() && !at_end_) {
+      std::size_t got = 0;
+      if (Status status = text_.read(piece_.get(), kPieceSize, got); !status.ok()) return status;
+      at_end_ = got == 0;
+      rest_ = {piece_.get(), got};
     }
-    if (count > 0) {
-      if (Status status = target.write({decoded.get(), count}); !status.ok()) return status;
-    }
-    if (got == 0 || reader.text_ended() || reader.finished()) break;
+    const std::size_t count = at_end_ && !reader.holds_text() ? reader.finish(decoded_.get())
+                                                              : reader.read(rest_, decoded_.get());
+    bytes = {decoded_.get(), count};
+    return {};
   }
+
+ private:
+  InputFile& text_;
+  std::unique_ptr<char[]> piece_;
+  std::unique_ptr<char[]> decoded_;
+  std::string_view rest_;  // of the piece read last
+  bool at_end_ = false;
+};
+
+// One dump's bytes on their way to their file, counted and digested.
+struct DumpInProgress {
+  std::string name;  // the name the dump carries, as this system names files
+  std::unique_ptr<FileReplacement> target = std::make_unique<FileReplacement>();
+  Status begun;    // the failure to start the file, such as a refused name
+  Status written;  // the first failure to write or digest
+  Sha256 digest;
+  std::uint64_t size = 0;
+
+  void add(std::string_view bytes) {
+    if (bytes.empty() || !begun.ok() || !written.ok()) return;
+    written = target->write(bytes);
+    if (written.ok()) written = digest.add(bytes);
+    size += bytes.size();
+  }
+};
+
+bool matches(const DumpFacts& facts, std::uint64_t size, const Digest& digest) {
+  return facts.state() == DumpFacts::State::kReadable && facts.size() == size && facts.sha256() == digest;
+}
+
+// Reads the dump whose Begin line is `begin_line` again from the start of
+// the text, with `repairs`; sets `matched` when it is complete and its
+// size and digest are the `facts`, and `name` to the name it carries.
+// Writes its bytes to `target` if given.
+Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t begin_line, const DumpFacts& facts,
+                  FileReplacement* target, bool& matched, std::string& name) {
+  matched = false;
+  InputFile text;
+  if (Status status = open_text(text); !status.ok()) return status;
+  TextPump pump(text);
+  DumpReader reader(repairs, begin_line);
+  Sha256 digest;
+  std::uint64_t size = 0;
+  do {
+    std::string_view bytes;
+    if (Status status = pump.next(reader, bytes); !status.ok()) return status;
+    if (bytes.empty()) continue;
+    size += bytes.size();
+    if (Status status = digest.add(bytes); !status.ok()) return status;
+    if (target != nullptr) {
+      if (Status status = target->write(bytes); !status.ok()) return status;
+    }
+  } while (!reader.dump_ended());
+  Digest found{};
+  if (Status status = digest.finish(found); !status.ok()) return status;
+  matched = reader.phase() == DumpReader::Phase::kComplete && matches(facts, size, found);
+  name = name_from_text(reader.name());
+  return {};
+}
+
+// Tries the readings that undo damage on the dump at `begin_line`, and
+// writes its file from the first whose bytes match `facts`; sets
+// `repaired` then. Each reading reads the text again, and the one that
+// matches twice: first to find it, then to write it, holding none.
+Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpFacts& facts, bool& repaired) {
+  repaired = false;
+  if (!open_text) return {};
+  for (const unsigned repairs : kRepairs) {
+    bool matched = false;
+    std::string name;
+    if (Status status = read_again(open_text, repairs, begin_line, facts, nullptr, matched, name); !status.ok()) {
+      return status;
+    }
+    if (!matched) continue;
+    FileReplacement target;
+    if (Status status = begin_target(name, target); !status.ok()) return status;
+    if (Status status = read_again(open_text, repairs, begin_line, facts, &target, matched, name); !status.ok()) {
+      return status;
+    }
+    // A text that changed between the readings is another text.
+    if (!matched) continue;
+    repaired = true;
+    return target.commit();
+  }
+  return {};
+}
+
+// "999 bytes, not the 1000 its --Size line says; the first damaged line is
+// line 7: a blank after the digits": how the bytes read differ from the
+// facts.
+std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const DamageCheck& damage) {
+  std::string words;
+  if (size != facts.size()) {
+    words = std::to_string(size) + " bytes, not the " + std::to_string(facts.size()) + " its --Size line says";
+  } else {
+    words = "its bytes do not match its --SHA256 line";
+  }
+  if (damage.damaged()) words += "; the first damaged line is " + damage.summary();
+  return words;
+}
+
+// What became of a dump that has ended in `reader`, and was read into
+// `dump` (none where the text, named `text_name`, holds no Begin line): its
+// file written, verified against its facts where it has them, or repaired;
+// or nothing written and why.
+Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text,
+                    const std::string& text_name) {
+  if (dump == nullptr) return Status::error(text_name, "no --Begin line found" + encoding_words(reader));
+  if (!dump->written.ok()) return dump->written;
+  // A refused name is the dump's own, unless damage to its Begin line made
+  // it, which a repair may undo.
+  if (!dump->begun.ok() && reader.damage().begin_line_problem().empty()) return dump->begun;
+  const std::string& name = dump->name;
+  const DumpFacts& facts = reader.facts();
+  const bool complete = reader.phase() == DumpReader::Phase::kComplete;
+  Digest found{};
+  if (Status status = dump->digest.finish(found); !status.ok()) return status;
+  if (dump->begun.ok() && complete && matches(facts, dump->size, found)) return dump->target->commit();
+  if (facts.state() == DumpFacts::State::kReadable) {
+    // Nothing of the bytes as read is kept; a reading that matches is
+    // written anew, under the name that reading gives.
+    dump->target.reset();
+    bool repaired = false;
+    const Status status = repair(open_text, reader.begin_line(), facts, repaired);
+    if (repaired || !status.ok()) return status;
+    if (!dump->begun.ok()) return with_begin_line_damage(dump->begun, reader.damage());
+    if (complete) {
+      return Status::error(name, "the text changed on its way (" + mismatch_words(facts, dump->size, reader.damage()) +
+                                     "); nothing was written: copy the text again");
+    }
+  }
+  if (!dump->begun.ok()) return with_begin_line_damage(dump->begun, reader.damage());
   switch (reader.phase()) {
     case DumpReader::Phase::kSeekingBegin:
-      return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
     case DumpReader::Phase::kInData:
       return Status::error(name, "the dump is cut off: no --End line follows its --Begin line" + encoding_words(reader));
     case DumpReader::Phase::kCutOff:
@@ -95,68 +239,108 @@ Status rebuild_from(InputFile& text) {
     case DumpReader::Phase::kComplete:
       break;
   }
-  const Status committed = target.commit();
+  const Status committed = dump->target->commit();
   if (!committed.ok()) return committed;
-  if (reader.damage().damaged()) {
-    const std::string damaged =
-        "rebuilt, but the text was damaged (" + reader.damage().summary() + "); compare the file with its source";
-    return Status::warning(name, committed.is_warning() ? damaged + "; and " + committed.reason() : damaged);
+  std::string warning;
+  if (facts.state() == DumpFacts::State::kUnreadable) {
+    warning = "rebuilt, but it could not be verified (" + facts.problem() + ")";
+    if (reader.damage().damaged()) warning += ", and the text was damaged (" + reader.damage().summary() + ")";
+  } else if (reader.damage().damaged()) {
+    warning = "rebuilt, but the text was damaged (" + reader.damage().summary() + ")";
   }
-  return committed;
+  if (warning.empty()) return committed;
+  warning += "; compare the file with its source";
+  return Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning);
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
 // `empty`. The file is opened by its name again: an editor may have saved
 // by putting a new file in the old one's place.
-Status rebuild_from_exchange_file(const ExchangeFile& exchange, bool& empty) {
+std::vector<Status> rebuild_from_exchange_file(const ExchangeFile& exchange, bool& empty) {
+  const TextOpener open_text = [&exchange](InputFile& text) {
+    return exchange.as_named(text.open_own(exchange.path()));
+  };
   InputFile text;
-  if (Status status = text.open_own(exchange.path()); !status.ok()) return exchange.as_named(status);
+  if (Status status = open_text(text); !status.ok()) return {status};
   empty = text.size() == 0;
   if (empty) return {};
-  return exchange.as_named(rebuild_from(text));
+  std::vector<Status> outcomes = rebuild_from(text, open_text);
+  for (Status& outcome : outcomes) outcome = exchange.as_named(outcome);
+  return outcomes;
 }
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
 // such an editor left has closed, the user is done.
-Status rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
+std::vector<Status> rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
-  if (Status status = rebuild_from_exchange_file(exchange, empty); !empty) return status;
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   if (how == EditorReturn::kWindowClosed) {
-    return Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed");
+    return {Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed")};
   }
   const bool pressed = console.wait_for_enter(
       std::string(kGetExchangeFile) +
       " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
-  if (!pressed) return Status::error(kGetExchangeFile, "nothing had been saved when the editor returned");
-  if (Status status = rebuild_from_exchange_file(exchange, empty); !empty) return status;
-  return Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed");
+  if (!pressed) return {Status::error(kGetExchangeFile, "nothing had been saved when the editor returned")};
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
+  return {Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed")};
 }
 
 }  // namespace
 
-Status get_run(Editor& editor, UserConsole& console) {
+std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
+  TextPump pump(text);
+  DumpReader reader;
+  std::vector<Status> outcomes;
+  std::unique_ptr<DumpInProgress> dump;
+  for (;;) {
+    std::string_view bytes;
+    if (Status status = pump.next(reader, bytes); !status.ok()) {
+      outcomes.push_back(status);
+      return outcomes;
+    }
+    if (dump == nullptr && reader.phase() != DumpReader::Phase::kSeekingBegin) {
+      dump = std::make_unique<DumpInProgress>();
+      dump->name = name_from_text(reader.name());
+      dump->begun = begin_target(dump->name, *dump->target);
+    }
+    if (dump != nullptr) dump->add(bytes);
+    if (!reader.dump_ended()) continue;
+    // Text after the last dump is no dump.
+    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text, text.name()));
+    dump.reset();
+    if (!reader.next_dump()) break;
+  }
+  return outcomes;
+}
+
+std::vector<Status> get_run(Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kGetExchangeFile);
   {
     OutputFile empty;
     Status status = exchange.create(empty);
     if (status.ok()) status = empty.close();
-    if (!status.ok()) return status;
+    if (!status.ok()) return {status};
   }
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, exchange.folder(), how); !status.ok()) return status;
-  const Status rebuilt = rebuild_after_editor(exchange, how, console);
-  if (!rebuilt.ok()) return rebuilt;
-  // The file is in place by now: what stays of the run is the user's to
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, exchange.folder(), how); !status.ok()) return {status};
+  std::vector<Status> outcomes = rebuild_after_editor(exchange, how, console);
+  for (const Status& outcome : outcomes) {
+    // The text stays for another try at what failed.
+    if (!outcome.ok()) return outcomes;
+  }
+  // The files are in place by now: what stays of the run is the user's to
   // hear of, but it changes nothing about the rebuild.
   if (Status status = exchange.remove(); !status.ok()) {
     const std::string stays = "this exchange file could not be removed (" + status.reason() + ")";
-    if (rebuilt.is_warning()) {
-      return Status::warning(rebuilt.what(), rebuilt.reason() + "; and " + kGetExchangeFile + ": " + stays);
+    Status& last = outcomes.back();
+    if (last.is_warning()) {
+      last = Status::warning(last.what(), last.reason() + "; and " + kGetExchangeFile + ": " + stays);
+    } else {
+      outcomes.push_back(Status::warning(kGetExchangeFile, "the file was rebuilt, but " + stays));
     }
-    return Status::warning(kGetExchangeFile, "the file was rebuilt, but " + stays);
   }
-  return rebuilt;
+  return outcomes;
 }
 
 }  // namespace hexnote

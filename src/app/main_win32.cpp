@@ -1,13 +1,12 @@
 // The Windows program's entry: the start-up hands over the arguments in
 // UTF-16, as typed; the program expands their wildcards itself and goes on
 // in UTF-8.
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
 #include "app/arguments.h"
 #include "app/start_up.h"
+#include "system/command_line_win32.h"
 #include "system/names_on_disk.h"
 #include "system/wide_win32.h"
 
@@ -17,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
   // Which words hold a wildcard outside quotation marks only the command
   // line tells. Where its words are not the runtime's, nothing is taken for
   // a pattern: a name is then used as typed.
-  std::vector<hexnote::CommandWord> words = hexnote::split_command_line(hexnote::utf8_of_wide(GetCommandLineW()));
+  std::vector<hexnote::CommandWord> words = hexnote::split_command_line(hexnote::command_line_of_process());
   bool same_words = words.size() == typed.size();
   for (std::size_t i = 0; same_words && i < words.size(); ++i) same_words = words[i].text == typed[i].text;
   if (!same_words) words = typed;

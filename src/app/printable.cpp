@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "system/name_rules.h"
-#include "system/unicode.h"
+#include "base/name_rules.h"
+#include "base/unicode.h"
 
 namespace hexnote {
 namespace {

@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
+#include "dump/dump_facts.h"
 #include "dump/dump_format.h"
-#include "system/exchange.h"
-#include "system/name_rules.h"
+#include "system/exchange_commands.h"
+#include "system/exchange_file.h"
+#include "system/exchange_file_start.h"
+#include "system/exchange_names.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
+#include "system/sha256.h"
 
 namespace hexnote {
 namespace {
@@ -47,46 +53,62 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   // had when opened was changed meanwhile, and its dump would be no copy.
   const std::uint64_t size = source.size();
   std::uint64_t total = 0;
+  Sha256 digest;
   for (;;) {
     std::size_t got = 0;
     if (Status status = source.read(bytes.get(), kPieceSize, got); !status.ok()) return status;
     total += got;
     if (size != 0 && total > size) break;
+    if (Status status = digest.add({bytes.get(), got}); !status.ok()) return status;
     const std::size_t length = encode_data_lines({bytes.get(), got}, text.get());
     if (Status status = out.write({text.get(), length}); !status.ok()) return status;
     if (got < kPieceSize) break;
   }
   if (size != 0 && total != size) return Status::error(source.name(), "the file changed while it was read");
-  return write_line(out, format_end_line(name));
+  Digest sha256{};
+  if (Status status = digest.finish(sha256); !status.ok()) return status;
+  // The facts after the End line let get mode prove the file arrived.
+  std::string end = format_end_line(name);
+  for (const std::string& line : {format_size_line(total), format_sha256_line(sha256)}) {
+    end += kLineEnd;
+    end += line;
+  }
+  return write_line(out, std::move(end));
+}
+
+Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
+  // A device opens as something else than a file, and differently for
+  // each device; the name rules say what it is.
+  if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
+    return Status::error(path, "refused: " + std::string(refusal));
+  }
+  if (Status status = source.open(path); !status.ok()) return status;
+  if (source.is_same_file_as(kPutExchangeFile)) {
+    return Status::error(path, "this is the exchange file itself; copy it under another name first");
+  }
+  // The run removes its lock at its end, whatever it holds.
+  if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
+    return Status::error(path, "this is the exchange file's lock; copy it under another name first");
+  }
+  // The receiving side may tell case apart, and knows no short aliases.
+  carried = respelled(name, path, spelled_last_part);
+  for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
+                                         refusal_of_own_name(carried, kThisPlatform)}) {
+    if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
+  }
+  // A name that get mode here would refuse could come back nowhere.
+  if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
+    return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
+  }
+  return {};
 }
 
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kPutExchangeFile);
   {
-    // A device opens as something else than a file, and differently for
-    // each device; the name rules say what it is.
-    if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: " + std::string(refusal));
-    }
     InputFile source;
-    if (Status status = source.open(path); !status.ok()) return status;
-    if (source.is_same_file_as(kPutExchangeFile)) {
-      return Status::error(path, "this is the exchange file itself; copy it under another name first");
-    }
-    // The run removes its lock at its end, whatever it holds.
-    if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
-      return Status::error(path, "this is the exchange file's lock; copy it under another name first");
-    }
-    // The receiving side may tell case apart, and knows no short aliases.
-    const std::string carried = respelled(name, path, spelled_last_part);
-    for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
-                                           refusal_of_own_name(carried, kThisPlatform)}) {
-      if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
-    }
-    // A name that get mode here would refuse could come back nowhere.
-    if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
-      return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
-    }
+    std::string carried;
+    if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
     if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what

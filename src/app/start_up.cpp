@@ -1,22 +1,62 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
+#include "app/channel_runs.h"
+#include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 #include "app/usage.h"
+#include "system/names_on_disk.h"
 
 namespace hexnote {
 
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console) {
-  if (argument_text.empty()) return get_run(editor, console);
-  return put_run(argument_text, carried_name(argument_text, kThisPlatform), editor, console);
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
+  if (options.part_size) return {Status::error("--part-size", "is not built into this version yet")};
+  if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
+  if (!options.file) {
+    switch (options.channel) {
+      case Channel::kEditor:
+        return get_run(editor, console);
+      case Channel::kClipboard: {
+        std::unique_ptr<Clipboard> clipboard;
+        if (Status status = system_clipboard(clipboard); !status.ok()) return {status};
+        return paste_run(*clipboard);
+      }
+      case Channel::kStream:
+        return stdin_run();
+    }
+  }
+  const std::string& file = *options.file;
+  const std::string_view name = carried_name(file, kThisPlatform);
+  Status status;
+  switch (options.channel) {
+    case Channel::kEditor:
+      status = put_run(file, name, editor, console);
+      break;
+    case Channel::kClipboard: {
+      // Reached once the file is open: a missing file is the first to hear of.
+      std::unique_ptr<Clipboard> clipboard;
+      status = put_to(file, name, [&clipboard](OutputFile& out) {
+        if (Status reached = system_clipboard(clipboard); !reached.ok()) return reached;
+        return clipboard->open_for_writing(out);
+      });
+      break;
+    }
+    case Channel::kStream:
+      status = stdout_run(file, name);
+      break;
+  }
+  return {with_joined_arguments_hint(status, options.file_words, file)};
 }
 
 namespace {
@@ -39,12 +79,18 @@ std::string message_line(const Status& status) {
   return "hexnote: " + what + ": " + status.reason();
 }
 
-int end_run(const Status& status) {
-  if (status.has_message()) write_message_line(message_line(status));
-  wait_for_enter_before_closing(status.has_message());
-  if (!status.has_message()) return 0;
-  return status.is_warning() ? 2 : 1;
+int end_run(const std::vector<Status>& outcomes) {
+  int exit_status = 0;
+  for (const Status& outcome : outcomes) {
+    if (!outcome.has_message()) continue;
+    write_message_line(message_line(outcome));
+    exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
+  }
+  wait_for_enter_before_closing(exit_status != 0);
+  return exit_status;
 }
+
+int end_run(const Status& status) { return end_run(std::vector<Status>{status}); }
 
 namespace {
 
@@ -70,12 +116,13 @@ int start_up(int argc, const char* const* argv, const Status& arguments_refused)
     // input.
     StandardConsole console;
     if (!arguments_refused.ok()) return end_run(arguments_refused);
-    const std::string text = argument_text(argc, argv);
-    if (const Request request = help_or_version_request(text); request != Request::kRun) {
-      return end_run(print_request(request, stdout));
+    Options options;
+    if (Status status = read_options({argv + 1, argv + argc}, name_exists, options); !status.ok()) {
+      return end_run(status);
     }
+    if (options.request != Request::kRun) return end_run(print_request(options.request, stdout));
     SystemEditor editor;
-    return end_run(with_joined_arguments_hint(run_mode(text, editor, console), argc - 1, text));
+    return end_run(run_mode(options, editor, console));
   } catch (const std::bad_alloc&) {
     return end_run_out_of_memory();
   }

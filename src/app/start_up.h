@@ -3,16 +3,20 @@
 #define HEXNOTE_APP_START_UP_H_
 
 #include <string>
+#include <vector>
 
+#include "app/options.h"
 #include "system/console.h"
 #include "system/editor.h"
 #include "system/status.h"
 
 namespace hexnote {
 
-// Get mode when `argument_text` is empty; otherwise put mode on the file it
-// names, carrying the name that get mode can use.
-Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& console);
+// The run `options` ask for: get mode without a file, else put mode on it,
+// carrying the name that get mode can use; through the channel they name.
+// One outcome for each file the run rebuilt or tried to, or the one of the
+// run.
+std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console);
 
 // "hexnote: <what>: <reason>" for a failure or a warning, with control
 // characters in <what> escaped, <what> cut after 200 characters, and in
@@ -20,9 +24,11 @@ Status run_mode(const std::string& argument_text, Editor& editor, UserConsole& c
 // would not show.
 std::string message_line(const Status& status);
 
-// Reports a failure or a warning as its message_line on stderr; in a console
-// window of its own, then waits for Enter. Gives the exit status: 0 for
-// success, 1 for a failure, 2 for a warning.
+// Reports each failure and warning of `outcomes` as its message_line on
+// stderr, in order; in a console window of its own, then waits for Enter.
+// Gives the exit status of the worst: 0 for success, 1 for a failure, 2
+// for a warning.
+int end_run(const std::vector<Status>& outcomes);
 int end_run(const Status& status);
 
 // The line a run that ran out of memory ends with, exit status 1.

@@ -1,31 +1,10 @@
 #include "app/usage.h"
 
 #include "app/version.h"
+#include "system/names_on_disk.h"
 #include "system/os_error.h"
 
 namespace hexnote {
-namespace {
-
-bool is_help_word(std::string_view text) {
-  if (text == "--help" || text == "-h" || text == "-?") return true;
-  return !platform_help_word().empty() && text == platform_help_word();
-}
-
-}  // namespace
-
-Request help_or_version_request(const std::string& argument_text) {
-  Request request = Request::kRun;
-  if (is_help_word(argument_text)) {
-    request = Request::kHelp;
-  } else if (argument_text == "--version") {
-    request = Request::kVersion;
-  }
-  // Anything of that name, a folder or a dangling link included, keeps the
-  // text a name: the user may mean it.
-  if (request != Request::kRun && name_exists(argument_text)) return Request::kRun;
-  return request;
-}
-
 std::string usage_text() {
   std::string text =
       "Usage: hexnote FILE   put mode: writes FILE as a hexadecimal dump text into\n"
@@ -34,8 +13,20 @@ std::string usage_text() {
       "       hexnote        get mode: runs \"notepad jgethexdump.txt\" on an empty\n"
       "                      file; paste a dump text, save and close the editor,\n"
       "                      and the file it names is rebuilt here\n"
-      "       hexnote --help | -h | -?    this text\n"
-      "       hexnote --version           the version\n"
+      "       hexnote [OPTION]... [FILE]\n"
+      "\n"
+      "Options, in place of the editor:\n"
+      "  -c, --copy FILE      put FILE's dump text on the clipboard\n"
+      "  -p, --paste          rebuild the file the dump text on the clipboard names\n"
+      "  -o, --stdout FILE    write FILE's dump text to standard output\n"
+      "  -i, --stdin          rebuild the file the dump text on standard input names\n"
+      "      --part-size SIZE put FILE in parts of at most SIZE bytes of text each\n"
+      "                       (K and M for KiB and MiB, such as 64K)\n"
+      "      --follow         with --paste: take the parts as they come\n"
+      "  -h, -?, --help       this text\n"
+      "      --version        the version\n"
+      "A word is an option only where no file of that name exists; after \"--\"\n"
+      "every word is part of FILE.\n"
       "\n"
       "Several arguments are joined with blanks into one name. The exchange files\n"
       "are made in the current folder and removed at the end of the run.\n"
@@ -58,16 +49,6 @@ Status print_request(Request request, std::FILE* out) {
     return last_os_error("standard output");
   }
   return {};
-}
-
-Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text) {
-  if (status.ok() || status.what() != argument_text || status.cause() != ErrorKind::kNotFound) return status;
-  std::string hints;
-  if (argument_count >= 2) hints = std::to_string(argument_count) + " arguments joined into one name";
-  // A name like an option is most likely a mistyped one.
-  if (argument_text.starts_with('-')) hints += (hints.empty() ? "" : "; ") + std::string("try 'hexnote --help'");
-  if (hints.empty()) return status;
-  return Status::error(status.what(), status.reason() + " (" + hints + ")");
 }
 
 }  // namespace hexnote

@@ -1,5 +1,4 @@
-// Help and version: what a user may ask of hexnote instead of a run, and
-// the hint that several arguments became one name.
+// Help and version: what a user may ask of hexnote instead of a run.
 #ifndef HEXNOTE_APP_USAGE_H_
 #define HEXNOTE_APP_USAGE_H_
 
@@ -7,17 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "system/platform.h"
+#include "system/usage_words.h"
 #include "system/status.h"
 
 namespace hexnote {
 
+// What the command line asks for: a run, the usage or the version.
 enum class Request { kRun, kHelp, kVersion };
-
-// kHelp when `argument_text` is exactly "--help", "-h", "-?" or the
-// platform's own help word, kVersion when it is "--version"; kRun for any
-// other text, and also when a file of that name exists: that is dumped.
-Request help_or_version_request(const std::string& argument_text);
 
 // The usage: the two modes, the exchange files, the exit statuses and where
 // the README and the manual page are.
@@ -30,12 +25,6 @@ std::string version_text();
 // Writes the usage or the version line for `request` to `out`; fails when
 // `out` does not take all of it.
 Status print_request(Request request, std::FILE* out);
-
-// `status`, with the reason of a failure to find the argument text as a
-// name telling that several arguments were joined, and for a name that
-// starts with "-" pointing to the help; any other status as it is.
-Status with_joined_arguments_hint(Status status, int argument_count, const std::string& argument_text);
-
 
 }  // namespace hexnote
 

@@ -1,7 +1,9 @@
 #include "dump/damage_check.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "base/ascii.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
@@ -14,8 +16,6 @@ constexpr std::size_t kLookedAt = kDigitsPerLine + 1;
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // A character in the words of a message: "a blank", "the character ">"".
 std::string character_words(char c) {
@@ -131,7 +131,7 @@ void DamageCheck::record(std::uint64_t number, Words&& words) {
 void DamageCheck::begin_line(std::uint64_t number, std::string_view line) {
   // A name too long to be used is refused whatever its line looks like; the
   // line reader keeps only the start of such a line.
-  markers_checked_ = line.size() <= kMaxNameLength + 10;
+  markers_checked_ = line.size() <= kMaxNameLength + kBeginLineFrame;
   if (!markers_checked_) return;
   const std::size_t prefix = line.size() < kBeginPrefix.size() ? line.size() : kBeginPrefix.size();
   begin_tail_.assign(line.substr(prefix));
@@ -175,11 +175,30 @@ void DamageCheck::invalid_text(std::uint64_t number, std::string_view problem) {
   record(number, [&] { return std::string(problem); });
 }
 
+void DamageCheck::quoted(std::string_view quoting) { quoting_.assign(quoting); }
+
 std::string DamageCheck::summary() const {
-  if (first_line_ == 0) return {};
-  std::string text = "line " + std::to_string(first_line_) + ": " + first_problem_;
-  if (more_lines_ > 0) text += "; " + lines_words(more_lines_);
+  std::string text;
+  if (first_line_ != 0) {
+    text = "line " + std::to_string(first_line_) + ": " + first_problem_;
+    if (more_lines_ > 0) text += "; " + lines_words(more_lines_);
+  }
+  if (!quoting_.empty()) text += (text.empty() ? "" : "; ") + quoting_words(quoting_);
   return text;
+}
+
+std::string quoting_words(std::string_view quoting) {
+  if (quoting.find('>') != std::string_view::npos) {
+    return "quoted with \"" + std::string(quoting) + "\" before every line";
+  }
+  const auto tabs = static_cast<std::size_t>(std::count(quoting.begin(), quoting.end(), '\t'));
+  const std::size_t blanks = quoting.size() - tabs;
+  const auto count = [](std::size_t n, const char* one, const char* more) {
+    return n == 1 ? std::string("1 ") + one : std::to_string(n) + " " + more;
+  };
+  if (tabs == 0) return "indented by " + count(blanks, "blank", "blanks");
+  if (blanks == 0) return "indented by " + count(tabs, "tab", "tabs");
+  return "indented by " + count(blanks, "blank", "blanks") + " and " + count(tabs, "tab", "tabs");
 }
 
 }  // namespace hexnote

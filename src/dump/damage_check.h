@@ -42,11 +42,17 @@ class DamageCheck {
   // before the call for the line itself, which then counts it no more.
   void invalid_text(std::uint64_t number, std::string_view problem);
 
-  bool damaged() const { return first_line_ != 0; }
+  // The quoting ("> ", an indent) that the dump's Begin line had, taken off
+  // every line: the text was not as written, even where no line is
+  // damaged once it is taken off.
+  void quoted(std::string_view quoting);
+
+  bool damaged() const { return first_line_ != 0 || !quoting_.empty(); }
 
   // "line 3: a blank after the digits; 2 more lines": the first damaged line
-  // of the text, what is wrong with it and how many more are damaged; empty
-  // for a clean text.
+  // of the text, what is wrong with it and how many more are damaged, and
+  // then the quoting taken off ("quoted with \"> \" before every line");
+  // empty for a clean text.
   std::string summary() const;
 
   // What is wrong with the Begin line; empty when it is clean.
@@ -69,7 +75,12 @@ class DamageCheck {
   std::size_t short_digits_ = 0;
   std::uint64_t invalid_line_ = 0;  // the last line with text not valid in the encoding
   std::string invalid_problem_;
+  std::string quoting_;
 };
+
+// The quoting taken off a dump's lines in plain words: "quoted with \"> \"
+// before every line", "indented by 4 blanks".
+std::string quoting_words(std::string_view quoting);
 
 // What is wrong with a Begin line in plain words ("a blank after the name");
 // empty when it is clean.

@@ -32,6 +32,12 @@ inline constexpr std::string_view kBeginPrefix = "--Begin ";
 inline constexpr std::string_view kEndPrefix = "--End ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// The Begin line's layout: kBeginPrefix, a quotation mark, the name and a
+// quotation mark. Its name starts at kBeginNameStart, and the line is
+// kBeginLineFrame characters longer than the name.
+inline constexpr std::size_t kBeginNameStart = kBeginPrefix.size() + 1;
+inline constexpr std::size_t kBeginLineFrame = kBeginNameStart + 1;
+
 // Bytes a data line holds, and the characters of a full data line.
 inline constexpr std::size_t kBytesPerLine = 16;
 inline constexpr std::size_t kDigitsPerLine = 2 * kBytesPerLine;
@@ -39,9 +45,6 @@ inline constexpr std::size_t kDigitsPerLine = 2 * kBytesPerLine;
 // The Begin and End lines for `name`, without their line end.
 std::string format_begin_line(std::string_view name);
 std::string format_end_line(std::string_view name);
-
-// The two upper-case digits of `byte`, high digit first.
-std::string format_byte(unsigned char byte);
 
 // Writes the data lines of `bytes` to `out`, 16 bytes a line, each line
 // followed by CR LF; a last group of fewer than 16 bytes gives a shorter line.
@@ -53,16 +56,14 @@ constexpr std::size_t encoded_size(std::size_t count) {
   return 2 * count + kLineEnd.size() * ((count + kBytesPerLine - 1) / kBytesPerLine);
 }
 
-// The whole dump text of a file called `name` holding `bytes`.
-std::string dump_text(std::string_view name, std::string_view bytes);
-
 // Whether `line` starts exactly with "--Begin " / "--End " (case matters,
 // nothing may stand before the first hyphen).
 bool is_begin_line(std::string_view line);
 bool is_end_line(std::string_view line);
 
-// The name a Begin line carries: the line without its first 9 and its last
-// character; empty for a line of 10 characters or fewer.
+// The name a Begin line carries: the line without its first kBeginNameStart
+// and its last character; empty for a line of kBeginLineFrame characters or
+// fewer.
 std::string_view name_from_begin_line(std::string_view line);
 
 // Decodes the pairs of characters in the first 32 of `line` into 0 to 16

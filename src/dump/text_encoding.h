@@ -1,6 +1,6 @@
 // The encodings an editor saves text in, read back as the 8-bit text the
 // dump reader cuts into lines: ANSI and UTF-8 pass unchanged, a UTF-8
-// byte-order mark is dropped, UTF-16 becomes UTF-8.
+// byte-order mark is dropped, UTF-16 and UTF-32 become UTF-8.
 #ifndef HEXNOTE_DUMP_TEXT_ENCODING_H_
 #define HEXNOTE_DUMP_TEXT_ENCODING_H_
 
@@ -15,6 +15,8 @@ enum class TextEncoding {
   kUtf8WithMark,  // UTF-8 after its byte-order mark
   kUtf16Le,
   kUtf16Be,
+  kUtf32Le,       // only with its byte-order mark, as editors save it
+  kUtf32Be,
 };
 
 // How many bytes of a text's start show its encoding.
@@ -25,15 +27,17 @@ std::string_view encoding_name(TextEncoding encoding);
 
 // What the first `size` bytes of a text show it to be, for a text that is
 // not longer than that or for its first kEncodingSniffSize bytes: a
-// byte-order mark, or, without one, UTF-16 of mostly ASCII text, which has a
+// byte-order mark (of UTF-32 before that of UTF-16 LE, which starts it), or,
+// without one, UTF-16 of mostly ASCII text, which has a
 // zero in one byte of most pairs where 8-bit text has none; a start that
 // holds "--Begin " in 8 bits is 8-bit text.
 TextEncoding encoding_of_start(std::string_view start);
 
 // Turns a text, handed over piece by piece, into 8-bit text in one pass and
-// constant memory. A byte-order mark or a UTF-16 unit may be split between
-// pieces. Text that is not valid in its encoding (an unpaired surrogate, an
-// odd last byte of UTF-16) reads as U+FFFD and is reported.
+// constant memory. A byte-order mark or a UTF-16 or UTF-32 unit may be split
+// between pieces. Text that is not valid in its encoding (an unpaired
+// surrogate, an odd last byte of UTF-16, a UTF-32 value that is no
+// character) reads as U+FFFD and is reported.
 class TextDecoder {
  public:
   // A part of the decoded text. When `problem` is set, the text's last
@@ -58,10 +62,13 @@ class TextDecoder {
   TextEncoding encoding() const { return encoding_; }
 
  private:
-  // Decodes UTF-16 units from `raw` into `room`.
-  Part next_utf16(std::string_view& raw, char* room);
+  // Decodes UTF-16 or UTF-32 units from `raw` into `room`.
+  Part next_units(std::string_view& raw, char* room);
   template <bool kLittleEndian>
   Part next_utf16_in(std::string_view& raw, char* room);
+  // Decodes UTF-32 units from `raw` into `room`.
+  template <bool kLittleEndian>
+  Part next_utf32_in(std::string_view& raw, char* room);
   // Sets the encoding from the held start and hands out what it decodes to.
   Part decide(char* room);
 
@@ -74,6 +81,9 @@ class TextDecoder {
   bool has_odd_byte_ = false;
   unsigned char odd_byte_ = 0;
   char16_t high_surrogate_ = 0;
+  // UTF-32 state: the first bytes of a unit split between pieces.
+  char partial_unit_[4] = {};
+  std::size_t partial_size_ = 0;
 };
 
 }  // namespace hexnote

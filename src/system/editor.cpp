@@ -11,12 +11,11 @@ std::string file_of(const std::string& command_line) {
   return blank == std::string::npos ? std::string() : command_line.substr(blank + 1);
 }
 
-EditorReturn after_editor_returned(const std::string& command_line, std::chrono::steady_clock::duration ran_for,
-                                   bool window_seen_while_running) {
+EditorReturn after_editor_returned(std::chrono::steady_clock::duration ran_for, bool window_seen_while_running,
+                                   const EditorWindows& windows) {
   if (!kEditorWindowsCanBeSeen) return ran_for < kReturnAtOnce ? EditorReturn::kAtOnce : EditorReturn::kClosed;
-  const std::string file = file_of(command_line);
   return follow_editor_windows(
-      ran_for, window_seen_while_running, [&file] { return windows_showing(file); },
+      ran_for, window_seen_while_running, [&windows] { return windows.showing_now(); },
       [] { std::this_thread::sleep_for(kWindowPollInterval); });
 }
 

@@ -40,11 +40,12 @@ std::string editor_of(const std::string& command_line);
 // The file a command line hands the editor: what follows the first word.
 std::string file_of(const std::string& command_line);
 
-// How the hand-off of `command_line` ended, once its editor has returned
-// after `ran_for`: where windows can be seen, after following those that
-// show its file (see follow_editor_windows).
-EditorReturn after_editor_returned(const std::string& command_line, std::chrono::steady_clock::duration ran_for,
-                                   bool window_seen_while_running);
+// How a hand-off ended, once its editor has returned after `ran_for`:
+// where windows can be seen, after following those of `windows` that show
+// its file (see follow_editor_windows); `window_seen_while_running` tells
+// whether one of the editor's own did while it ran.
+EditorReturn after_editor_returned(std::chrono::steady_clock::duration ran_for, bool window_seen_while_running,
+                                   const EditorWindows& windows);
 
 }  // namespace hexnote
 

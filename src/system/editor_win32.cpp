@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "system/editor.h"
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/files_win32.h"
 #include "system/interrupt.h"
 #include "system/os_error.h"
@@ -122,6 +122,9 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, const s
   // starts programs by their bare names, would otherwise look there first
   // for them (the command processor and CreateProcess both heed this).
   SetEnvironmentVariableW(L"NoDefaultCurrentDirectoryInExePath", L"1");
+  // A window that shows the file already is another program's, or another
+  // run's: it is never taken for the editor's.
+  EditorWindows windows(file_of(command_line));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -161,24 +164,26 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, const s
   std::optional<EndedOnInterrupt> ended_on_interrupt;
   ended_on_interrupt.emplace(in_job ? reinterpret_cast<std::intptr_t>(job) : -1, -1);
   deferred.reset();
-  // A window that shows the file while the editor runs is one it waits
-  // for; once one has been seen, the process alone is waited for.
-  const std::string file = file_of(command_line);
+  // A window of the editor's that shows the file while it runs is one it
+  // waits for; once one has been seen, the process alone is waited for.
   const auto interval = static_cast<DWORD>(kWindowPollInterval.count());
+  windows.editor_started(reinterpret_cast<std::intptr_t>(process.hProcess));
   bool window_seen = false;
   while (WaitForSingleObject(process.hProcess, window_seen ? INFINITE : interval) == WAIT_TIMEOUT) {
-    window_seen = windows_showing(file) > 0;
+    window_seen = windows.showing_now().editors > 0;
   }
+  // The handle stays open while windows are followed, so that the
+  // process's id stays the editor's.
+  how = after_editor_returned(std::chrono::steady_clock::now() - started, window_seen, windows);
   CloseHandle(process.hProcess);
+  ended_on_interrupt.reset();
   // What the editor started and left running (an app that holds the
   // window) is not ended with the job's handle.
   if (job != nullptr) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    CloseHandle(job);
   }
-  how = after_editor_returned(command_line, std::chrono::steady_clock::now() - started, window_seen);
-  ended_on_interrupt.reset();
-  if (job != nullptr) CloseHandle(job);
   return {};
 }
 

@@ -6,6 +6,13 @@
 // one. A run that finds the lock file unlocked, left by a run that ended
 // without removing it, takes it over.
 //
+// The lock does not reach every run that may use the folder: a run that
+// comes through another file system (a FUSE mount of the folder, or a
+// share mounted on another machine) can lock the same file too. So the
+// lock file names the run that holds it (its host, process and start), and
+// a run that could lock a file naming a run that may live (one on another
+// host, or a live process on this one) leaves everything alone.
+//
 // Anyone who may write the folder may also remove the lock file while its
 // run lives. So each run also holds a shared lock on one byte of the folder
 // itself, at an offset of the exchange name's own (an open file description
@@ -23,71 +30,74 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
-#include "system/exchange.h"
+#include "system/exchange_lock.h"
+#include "system/exchange_messages.h"
+#include "system/exchange_names.h"
+#include "system/file_entries.h"
+#include "system/folder_byte_lock_linux.h"
+#include "system/folder_names.h"
+#include "system/lock_record.h"
 #include "system/os_error.h"
 
 namespace hexnote {
 namespace {
 
-// Opens the lock file without following a link and without blocking on a
-// pipe; only reading is needed to lock it, so the file is never written.
+// Opens the lock file for its record, without following a link and without
+// blocking on a pipe; one this run may not write, for reading only, which
+// is enough to lock it and read its record.
 int open_lock_file(const std::string& name) {
-  return ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  const int fd = ::open(name.c_str(), O_RDWR | kFlags, 0600);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(name.c_str(), O_RDONLY | kFlags, 0600);
+}
+
+bool is_writable(int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
+
+// What the open lock file `fd` holds, up to one byte more than a record may
+// have; false when it cannot be read.
+bool read_lock_text(int fd, std::string& text) {
+  text.assign(kLockRecordLimit + 1, '\0');
+  std::size_t count = 0;
+  while (count < text.size()) {
+    const ssize_t got = ::pread(fd, text.data() + count, text.size() - count, static_cast<off_t>(count));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  text.resize(count);
+  return true;
+}
+
+// Writes this run's record into the locked lock file `fd`, in place of what
+// it held.
+Status write_lock_record(int fd, const std::string& lock_name) {
+  const std::string text = lock_record_text(this_run_record());
+  if (::ftruncate(fd, 0) != 0) return os_error(lock_name, static_cast<OsErrorCode>(errno));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return os_error(lock_name, static_cast<OsErrorCode>(errno));
+    done += static_cast<std::size_t>(wrote);
+  }
+  return {};
 }
 
 // Removes what stands at the lock's name; one of another user's that may
-// not be removed (in a folder where only owners may remove files) says so.
+// not be removed (in a folder where only owners may remove files) says so,
+// and anything else that will not go says what to do.
 Status remove_lock_file(const std::string& name) {
   Status status = remove_entry(name);
-  if (!status.ok() && owned_by_another_user(name)) return Status::error(name, kOtherUsersFile, status.cause());
-  return status;
-}
-
-// The byte of the folder that runs on `exchange_name` hold: FNV-1a of its
-// last part, the same for every build and every user.
-off_t folder_byte_of(const std::string& exchange_name) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : exchange_name.substr(folder_of(exchange_name).size())) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return static_cast<off_t>(hash & 0x7FFFFFFF);
-}
-
-// Opens the folder of `exchange_name` and takes the shared lock on its byte
-// in `fd`; succeeds with `fd` -1 when the folder cannot be held that way (a
-// folder that may not be read, a file system without such locks). Fails,
-// with nothing held, when another run holds the byte, and when no more
-// files may be opened.
-Status hold_folder_byte(const std::string& exchange_name, int& fd) {
-  const std::string folder(folder_of(exchange_name));
-  fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    const Status status = os_error(folder_named(exchange_name), static_cast<OsErrorCode>(errno));
-    return status.cause() == ErrorKind::kTooManyFiles ? status : Status();
-  }
-  struct flock byte {};
-  byte.l_whence = SEEK_SET;
-  byte.l_start = folder_byte_of(exchange_name);
-  byte.l_len = 1;
-  // Shared holds never conflict with each other; asking about an exclusive
-  // one shows whether another run holds the byte.
-  byte.l_type = F_WRLCK;
-  Status status;
-  if (::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK) {
-    status = Status::error(exchange_name, another_run_reason(exchange_name));
-  } else {
-    byte.l_type = F_RDLCK;
-    byte.l_start = folder_byte_of(exchange_name);
-    byte.l_len = 1;
-    byte.l_pid = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) return {};
-  }
-  ::close(fd);
-  fd = -1;
-  return status;
+  if (status.ok()) return status;
+  if (owned_by_another_user(name)) return Status::error(name, kOtherUsersFile, status.cause());
+  return Status::error(name, stuck_lock_reason(status.reason()), status.cause());
 }
 
 // What one try at the lock file came to: the file open (fd), a failure, or
@@ -118,17 +128,23 @@ Try open_existing_or_new(const std::string& lock_name, const std::string& exchan
   if (existing.st_uid != ::geteuid() && (error == EACCES || error == EPERM)) {
     return {-1, Status::error(lock_name, kOtherUsersFile, ErrorKind::kAccessDenied)};
   }
-  if (error != ELOOP) return {-1, os_error(lock_name, error)};
-  // A link stands at the name: removed itself, never followed.
-  return {-1, remove_lock_file(lock_name)};
+  // A folder may hold anything: never removed.
+  if (S_ISDIR(existing.st_mode)) return {-1, Status::error(lock_name, kLockNameIsFolder, ErrorKind::kExists)};
+  // A link or a socket stands at the name: removed itself, never followed.
+  if (S_ISLNK(existing.st_mode) || S_ISSOCK(existing.st_mode)) return {-1, remove_lock_file(lock_name)};
+  const Status status = os_error(lock_name, static_cast<OsErrorCode>(error));
+  if (status.cause() == ErrorKind::kTooManyFiles) return {-1, status};
+  return {-1, Status::error(lock_name, stuck_lock_reason(status.reason()), status.cause())};
 }
 
 // Locks the open lock file `fd` and keeps it when it is this run's to hold:
-// still the file at the name, empty, and the user's own. Otherwise closes
-// it: another run holds it (a failure), it is someone's file with content
-// (a failure), or it was removed or is another user's left-over, which is
-// removed for another try.
-Try lock_if_ours(int fd, const std::string& lock_name, const std::string& exchange_name) {
+// still the file at the name, empty or naming a run that has ended, and the
+// user's own. Otherwise closes it: another run holds it, or its record
+// names one that may live (a failure), it is someone's file with other
+// content (a failure), or it was removed or is another user's left-over,
+// which is removed for another try. `lock_file_was_there`: the file was
+// there before this run opened it.
+Try lock_if_ours(int fd, const std::string& lock_name, const std::string& exchange_name, bool lock_file_was_there) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
@@ -144,16 +160,35 @@ Try lock_if_ours(int fd, const std::string& lock_name, const std::string& exchan
     ::close(fd);
     return {};
   }
-  // hexnote's locks are empty: a file with content is someone's own, and is
-  // neither taken over nor removed.
-  if (opened.st_size != 0) {
+  // A lock that this run could take although its record names a run that
+  // may live did not reach that run: the folder is shared some other way.
+  // A file that holds no record is someone's own, neither taken nor removed.
+  std::string text;
+  if (!read_lock_text(fd, text)) {
+    const int error = errno;
     ::close(fd);
-    return {-1, Status::error(lock_name, kLockNameTaken)};
+    return {-1, os_error(lock_name, static_cast<OsErrorCode>(error))};
   }
-  if (opened.st_uid != ::geteuid()) {
+  if (text.empty() && lock_file_was_there) {
+    // Perhaps a run that has just made it and is about to write its record.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!read_lock_text(fd, text)) text.clear();
+  }
+  if (!text.empty()) {
+    const std::optional<LockRecord> record = parse_lock_record(text);
+    if (!record) {
+      ::close(fd);
+      return {-1, Status::error(lock_name, kLockNameTaken)};
+    }
+    if (liveness_of(*record) != RunLiveness::kGone) {
+      ::close(fd);
+      return {-1, Status::error(exchange_name, shared_run_reason(exchange_name, record->host))};
+    }
+  }
+  if (opened.st_uid != ::geteuid() || !is_writable(fd)) {
     // Left by another user's run that has ended. That user could move it
     // away while this run held it, letting a second run in: it is made anew,
-    // as this user's own.
+    // as this user's own. So is one that this run may not write.
     Status removed = remove_lock_file(lock_name);
     ::close(fd);
     return {-1, std::move(removed)};
@@ -223,10 +258,15 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
       if (!opened.status.ok()) return opened.status;
       continue;
     }
-    Try taken = lock_if_ours(opened.fd, lock_name_, exchange_name);
+    Try taken = lock_if_ours(opened.fd, lock_name_, exchange_name, lock_file_was_there);
     if (taken.fd < 0) {
       if (!taken.status.ok()) return taken.status;
       continue;
+    }
+    // Written at once, for a run through another path to see.
+    if (Status status = write_lock_record(taken.fd, lock_name_); !status.ok()) {
+      ::close(taken.fd);
+      return status;
     }
     int folder_fd = -1;
     if (Status status = hold_folder_byte(exchange_name, folder_fd); !status.ok()) {

@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/files_win32.h"
+#include "system/folder_names.h"
+#include "system/folder_pin.h"
+#include "system/input_file.h"
 #include "system/os_error.h"
+#include "system/output_file.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -161,6 +165,7 @@ Status InputFile::open_file(const std::string& name, bool own) {
 }
 
 Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
+  if (stream_) return read_stream(buffer, capacity, count);
   count = 0;
   while (count < capacity) {
     const std::size_t wanted = capacity - count;
@@ -179,7 +184,9 @@ bool InputFile::is_same_file_as(const std::string& other) const {
   return identity_of(handle_of(handle_), mine) && identity_of_name(other, theirs) && mine == theirs;
 }
 
-Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken) {
+// Every new file gets its folder's inherited security, whatever the access
+// asked for.
+Status OutputFile::open_handle(const std::string& name, bool& name_taken, NewFileAccess) {
   // CREATE_NEW fails for anything at the name, a link included; the link
   // itself is looked at, never what it points to.
   // Deleting stays allowed, so that an interrupted run can remove the file
@@ -187,12 +194,11 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   const std::wstring path = native_path(name);
   prepare(name);
   const HANDLE handle =
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                  only_new ? CREATE_NEW : CREATE_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL | (only_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
     if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
     return name_error(name, error);
   }
@@ -212,10 +218,9 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
   return {};
 }
 
-Status OutputFile::close_handle(bool durable) {
+Status OutputFile::close_handle() {
   Status status;
-  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_os_error(name_);
-  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_os_error(name_);
+  if (!CloseHandle(handle_of(handle_))) status = last_os_error(name_);
   handle_ = -1;
   return status;
 }
@@ -225,7 +230,7 @@ Status OutputFile::sync_handle() {
   return {};
 }
 
-Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported) {
+Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported, NewFileAccess) {
   // Windows files always have a name.
   unsupported = true;
   return Status::error(beside, "Operation not supported");
@@ -298,7 +303,11 @@ bool names_same_file(const std::string& a, const std::string& b) {
   return identity_of_name(a, first) && identity_of_name(b, second) && first == second;
 }
 
-Status check_replaceable(const std::string& target) {
+// Windows folders have no such attribute.
+bool in_append_only_folder(const std::string&) { return false; }
+
+Status check_replaceable(const std::string& target, bool* made_anew) {
+  if (made_anew != nullptr) *made_anew = false;
   // Such a name is not found, and would be taken for a new file.
   if (is_too_long(native_path(target))) return os_error(target, ERROR_FILENAME_EXCED_RANGE);
   // A folder in the name that is a link or a junction could lead anywhere:
@@ -322,8 +331,9 @@ Status check_replaceable(const std::string& target) {
     const DWORD error = GetLastError();
     // A missing target is made anew; a missing folder shows when the new
     // content cannot be created in it.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-    return os_error(target, error);
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return os_error(target, error);
+    if (made_anew != nullptr) *made_anew = true;
+    return {};
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Status::error(target, "Is a directory");
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {

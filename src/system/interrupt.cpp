@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "system/name_rules.h"
+#include "base/name_rules.h"
 
 namespace hexnote {
 namespace {

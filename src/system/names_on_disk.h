@@ -1,7 +1,8 @@
 // Questions about names that only the disk can answer: how an existing file
 // spells its name, whether a name reaches a file under another name, and
-// which files a wildcard pattern matches. On POSIX systems names are kept
-// as given and the shell expands wildcards, so these have nothing to say.
+// which files a wildcard pattern matches, and whether anything has a name.
+// On POSIX systems names are kept as given and the shell expands wildcards,
+// so the first three have nothing to say.
 #ifndef HEXNOTE_SYSTEM_NAMES_ON_DISK_H_
 #define HEXNOTE_SYSTEM_NAMES_ON_DISK_H_
 
@@ -26,6 +27,10 @@ std::string refusal_of_other_spelling(const std::string& name);
 // order the system lists them; "." and ".." never. Empty when none match,
 // and on POSIX systems, where the shell expands wildcards.
 std::vector<std::string> names_matching(const std::string& pattern);
+
+// Whether anything of the name `name` exists, a link not followed; false
+// also when that cannot be found out.
+bool name_exists(const std::string& name);
 
 }  // namespace hexnote
 

@@ -2,8 +2,8 @@
 // and wildcard matches.
 #include <windows.h>
 
-#include "system/files.h"
-#include "system/name_rules.h"
+#include "system/folder_names.h"
+#include "base/name_rules.h"
 #include "system/names_on_disk.h"
 #include "system/files_win32.h"
 #include "system/wide_win32.h"
@@ -110,6 +110,10 @@ std::vector<std::string> names_matching(const std::string& pattern) {
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return matches;
+}
+
+bool name_exists(const std::string& name) {
+  return ::GetFileAttributesW(native_path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace hexnote

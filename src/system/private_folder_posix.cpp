@@ -13,7 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "system/exchange.h"
+#include "system/exchange_messages.h"
+#include "system/file_entries.h"
 #include "system/os_error.h"
 #include "system/private_folder.h"
 

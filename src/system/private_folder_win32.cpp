@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "system/exchange.h"
+#include "system/exchange_messages.h"
+#include "system/file_entries.h"
 #include "system/files_win32.h"
 #include "system/os_error.h"
 #include "system/private_folder.h"

@@ -1,6 +1,6 @@
 #include "system/wide_win32.h"
 
-#include "system/unicode.h"
+#include "base/unicode.h"
 
 namespace hexnote {
 

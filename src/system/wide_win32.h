@@ -7,7 +7,7 @@
 
 namespace hexnote {
 
-// `text` in UTF-16 and back; see system/unicode.h for bytes that are no UTF-8.
+// `text` in UTF-16 and back; see base/unicode.h for bytes that are no UTF-8.
 std::wstring wide_of_utf8(std::string_view text);
 std::string utf8_of_wide(std::wstring_view text);
 

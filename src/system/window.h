@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexnote {
 
@@ -18,18 +21,45 @@ enum class EditorReturn {
   kAtOnce,        // it returned within about a second and left no window
 };
 
-// Whether the window title `title` (UTF-8) shows the file `file_name`: the
-// name, with or without its extension, stands in it as a word of its own,
-// in any case, anywhere ("*jgethexdump - Notepad", "C:\w\jgethexdump.txt -
-// Editor"), and not inside a longer name ("xjgethexdump.txt.bak").
-bool title_shows_file(std::string_view title, std::string_view file_name);
+// The windows that show the exchange file at one look, by how surely they
+// are the run's editor's. A window that showed the name before the editor
+// started is in none of them.
+struct WindowsShowing {
+  // Of the editor's own process or of one it started.
+  std::size_t editors = 0;
+  // Of a process that appeared after the editor started, where no process
+  // the editor started still runs (an app that the editor handed the file
+  // to, which runs on its own).
+  std::size_t appeared = 0;
+  // Of an older process, where no process the editor started still runs: a
+  // tabbed app that holds every document in one process.
+  std::size_t others = 0;
+};
 
-// How many visible top-level windows, other than the program's own console,
-// have a title that shows `file_name` now. Always 0 where windows cannot be
-// looked at (POSIX systems).
-std::size_t windows_showing(std::string_view file_name);
+// The windows of one hand-off to the editor, on the screen. Where windows
+// cannot be looked at (POSIX systems), none ever shows the file.
+class EditorWindows {
+ public:
+  // Notes the windows that show `file` (its last part counts) now, before
+  // the editor starts: none of them is ever taken for the editor's.
+  explicit EditorWindows(std::string_view file);
 
-// Whether windows_showing() can see windows on this platform at all.
+  // Tells which process the editor runs in: on Windows, the handle of its
+  // process, which must stay open while windows are looked at.
+  void editor_started(std::intptr_t process);
+
+  // The visible top-level windows, other than the program's own console,
+  // whose titles show the file now.
+  WindowsShowing showing_now() const;
+
+ private:
+  std::string file_name_;
+  std::vector<std::uintptr_t> shown_before_;
+  std::uint32_t editor_id_ = 0;
+  std::uint64_t editor_start_ = 0;  // the system's time of its creation
+};
+
+// Whether EditorWindows can see windows on this platform at all.
 extern const bool kEditorWindowsCanBeSeen;
 
 // How long apart the editor's windows are looked at.
@@ -45,13 +75,16 @@ inline constexpr std::chrono::seconds kWindowSearch{3};
 // An editor that returns sooner than this cannot have been used.
 inline constexpr std::chrono::seconds kReturnAtOnce{1};
 
-// After the editor's process has returned, having run for `ran_for`:
-// follows the windows that `showing_now` counts, waiting `pause` between
-// looks, until the last one is gone; after a quick return where no window
-// was `seen_while_running`, first looks for one for kWindowSearch. Tells
-// how the hand-off ended.
+// After the editor's process has returned, having run for `ran_for`: an
+// editor whose own window was `seen_while_running` waited for the user, and
+// no window is followed. Otherwise follows the windows that `showing_now`
+// counts, waiting `pause` between looks, until the last one is gone: after
+// a quick return, the editor's own if it has any, else those of processes
+// that appeared with it, else the others, first looking for one for
+// kWindowSearch; after a slow return, the editor's own alone. Tells how
+// the hand-off ended.
 EditorReturn follow_editor_windows(std::chrono::steady_clock::duration ran_for, bool seen_while_running,
-                                   const std::function<std::size_t()>& showing_now,
+                                   const std::function<WindowsShowing()>& showing_now,
                                    const std::function<void()>& pause);
 
 }  // namespace hexnote

@@ -6,6 +6,10 @@ namespace hexnote {
 
 const bool kEditorWindowsCanBeSeen = false;
 
-std::size_t windows_showing(std::string_view) { return 0; }
+EditorWindows::EditorWindows(std::string_view file) : file_name_(file) {}
+
+void EditorWindows::editor_started(std::intptr_t) {}
+
+WindowsShowing EditorWindows::showing_now() const { return {}; }
 
 }  // namespace hexnote

@@ -37,6 +37,19 @@ std::string latin1_in_utf8(std::string_view text) {
   return utf8;
 }
 
+// The dump text put mode writes for a file called `name` holding `bytes`,
+// from the same parts.
+std::string written_dump(std::string_view name, std::string_view bytes) {
+  std::string text = hexnote::format_begin_line(name);
+  text += hexnote::kLineEnd;
+  const std::size_t data_start = text.size();
+  text.resize(data_start + hexnote::encoded_size(bytes.size()));
+  hexnote::encode_data_lines(bytes, text.data() + data_start);
+  text += hexnote::format_end_line(name);
+  text += hexnote::kLineEnd;
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t name_length = data[1] < rest.size() ? data[1] : rest.size();
   const std::string_view name = rest.substr(0, name_length);
   const std::string_view bytes = rest.substr(name_length);
-  // A line end or Ctrl-Z cannot stand in a name that is to come back whole.
-  if (name.find_first_of("\n\x1a") != std::string_view::npos) return 0;
+  // A name no dump may carry (a line end, Ctrl-Z) is never written.
+  if (!hexnote::refusal_of_carried_name(name).empty()) return 0;
 
-  std::string text = hexnote::dump_text(name, bytes);
+  std::string text = written_dump(name, bytes);
   std::string expected_name(name);
   if (saved_as == 1) text = "\xEF\xBB\xBF" + text;
   if (saved_as == 2) {

@@ -7,7 +7,9 @@
 #define HEXNOTE_TESTS_END_TO_END_H_
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -55,6 +57,10 @@ struct RunOptions {
   // makes each "\uXXXX" in an argument that UTF-16 unit.
   bool through_utf16_launcher = false;
   std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
+  // The POSIX build (HEXNOTE_BINARY) also where the Windows build is under
+  // test, for a run that moves a file between the two.
+  bool posix_build = false;
+  std::string folder = "";         // the folder the run starts in, in place of the run's folder
   // The command search path in place of the editor double's folder and the
   // test's own search path, where not empty.
   std::string search_path = "";
@@ -70,6 +76,11 @@ struct Started {
 };
 
 bool on_windows();
+
+// What stands before a line in a test's output that tells of wine failing to
+// start a process; tests/run_all.sh runs a failed test with such a line
+// once more.
+inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
 
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
@@ -93,6 +104,33 @@ bool pseudo_terminal_available();
     }                                                        \
   } while (false)
 
+// A second path into `folder` at `at` through bindfs, a FUSE file system
+// that no lock taken through the first path reaches, and where the kernel
+// leaves new files' permissions to the file system; unmounted when done.
+class SecondPath {
+ public:
+  SecondPath(const std::filesystem::path& folder, const std::filesystem::path& at);
+  ~SecondPath();
+  SecondPath(const SecondPath&) = delete;
+  SecondPath& operator=(const SecondPath&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
+// In a test body: skips the test where no SecondPath can be made (not the
+// superuser), and where bindfs is missing, which under CI=true fails it.
+#define HEXNOTE_NEEDS_SECOND_PATH()                                                                          \
+  do {                                                                                                       \
+    if (::hexnote::testing::on_windows()) GTEST_SKIP() << "a FUSE mount is a Linux folder";                 \
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system for the test needs the superuser";      \
+    HEXNOTE_NEEDS_TOOL(std::system("command -v bindfs > /dev/null 2>&1") == 0 &&                             \
+                           std::filesystem::exists("/dev/fuse"),                                             \
+                       "bindfs or /dev/fuse is missing");                                                    \
+  } while (false)
+
 // `path` as the Windows build under wine names it: on drive Z:, with "\\".
 std::string windows_spelling(const std::filesystem::path& path);
 
@@ -102,9 +140,14 @@ std::string utf16_launcher();
 // Random bytes, the same for the same seed.
 std::string random_bytes(std::size_t count, unsigned seed);
 
+// How many wine prefixes the Windows tests take turns in: as many as run at
+// once (see EndToEnd::take_wine_prefix).
+inline constexpr int kWinePrefixes = 8;
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override;
+  ~EndToEnd() override;
 
   Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
   // The same in two halves, for a run that a test interferes with.
@@ -171,17 +214,33 @@ class EndToEnd : public ::testing::Test {
 
   // The wine prefix the Windows build runs in, where not the environment's.
   std::string wine_prefix_;
+  // The lock that keeps other tests out of wine_prefix_; -1 when none is held.
+  int wine_prefix_lock_ = -1;
 
   TempFolder folder_;
   const std::filesystem::path& root_ = folder_.path();
   std::filesystem::path work_;
   std::filesystem::path state_;
   std::filesystem::path bin_;
+
+ private:
+  // Under wine, takes a prefix of the pool beside the environment's
+  // WINEPREFIX (or ~/.wine) that no other test holds, waiting for one as
+  // long as all are held, and makes it at its first use. A run looks at
+  // every window of its prefix, and the editor doubles show windows: in a
+  // prefix of its own, a test meets no window but its own runs'.
+  void take_wine_prefix();
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
-// so that a fault in the program's writer cannot hide.
+// so that a fault in the program's writer cannot hide: with its size and
+// SHA-256 after the End line, as put mode writes it, or without them, as
+// every dump was written before they were added.
 std::string expected_dump(std::string_view name, std::string_view bytes);
+std::string expected_dump_without_facts(std::string_view name, std::string_view bytes);
+
+// The SHA-256 of `bytes` in 64 lower-case hex digits, from libcrypto.
+std::string sha256_hex(std::string_view bytes);
 
 // The exchange file put mode writes for `bytes` under `name`: their dump, on
 // Windows after the UTF-8 byte-order mark when the name holds a character

@@ -6,7 +6,9 @@
 // the window has been shown for a while, retitles the window when "retitle"
 // appears, and, when "close" appears or after a minute, copies FILE to
 // "seen" and closes the window. It notes "window_shown", "saved" and
-// "window_closed" in the state folder as it goes.
+// "window_closed" in the state folder as it goes. Where the state folder
+// holds "wait", "notepad FILE" shows the window itself and returns once it
+// has closed, as the classic Notepad does.
 #include <windows.h>
 
 #include <string>
@@ -128,6 +130,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t full[32768];
   const DWORD length = GetFullPathNameW(args[1], 32768, full, nullptr);
   if (length == 0 || length >= 32768) return 3;
+  if (exists(state + L"wait")) return show_window(instance, std::wstring(full, length));
   wchar_t self[32768];
   const DWORD self_length = GetModuleFileNameW(nullptr, self, 32768);
   if (self_length == 0 || self_length >= 32768) return 3;
