@@ -580,7 +580,7 @@ TEST_F(SharedFolder, WhatStandsInTheWayIsNamedWithWhatToDo) {
        },
        false, nullptr},
       {"a link to the exchange file as the target", true,
-       [](const fs::path& work) { fs::create_symlink("jgethexdump.txt", work / "x.bin"); }, false,
+       [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.d/jgethexdump.txt", work / "x.bin"); }, false,
        "hexnote: x.bin: refused: this is a link to an exchange file of hexnote's"},
       {"a link to the lock as the target", true,
        [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.lock", work / "x.bin"); }, false,
@@ -621,11 +621,12 @@ TEST_F(SharedFolder, ASocketInPlaceOfTheSavedFileIsNamedAsOne) {
   hold_editor();
   Started started = start({});
   wait_until_editor_holds();
-  fs::remove(work_ / "jgethexdump.txt");
+  const fs::path exchange = work_ / ".jgethexdump.txt.d" / "jgethexdump.txt";
+  fs::remove(exchange);
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work_ / "jgethexdump.txt").c_str());
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", exchange.c_str());
   ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   close(fd);
   release_editor();

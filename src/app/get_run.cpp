@@ -43,7 +43,8 @@ Status begin_target(const std::string& name, FileReplacement& target) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) {
+    // At its name beside the lock, or where a run now keeps it.
+    if (names_same_file(name, exchange) || names_same_file(name, ExchangeFile(exchange).path())) {
       return Status::error(name, "refused: this is a link to an exchange file of hexnote's");
     }
     if (names_same_file(name, lock_name_of(exchange))) {

@@ -78,14 +78,16 @@ void release_private_folder(std::intptr_t& hold) {
 Status make_private_folder(const std::string& name, const std::string& exchange_name, std::intptr_t& hold) {
   struct stat info;
   if (::lstat(name.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) {
-      if (Status status = remove_entry(name); !status.ok()) return status;
-    } else if (info.st_uid != ::geteuid()) {
-      return Status::error(name, kOtherUsersFile, ErrorKind::kAccessDenied);
-    } else if (held_by_a_run(name)) {
+    if (S_ISDIR(info.st_mode) && held_by_a_run(name)) {
       // Held while its run lives, whatever the editor did to the file in it.
       return Status::error(exchange_name, another_run_reason(exchange_name));
-    } else if (Status status = remove_private_folder(name); !status.ok()) {
+    }
+    // What stands at the name was left by an ended run; a folder of
+    // another user's that may not be removed is named as such. (Through
+    // FUSE, the user's own folder may show another owner.)
+    Status status = S_ISDIR(info.st_mode) ? remove_private_folder(name) : remove_entry(name);
+    if (!status.ok()) {
+      if (info.st_uid != ::geteuid()) return Status::error(name, kOtherUsersFile, ErrorKind::kAccessDenied);
       return status;
     }
   }
@@ -102,8 +104,11 @@ Status make_private_folder(const std::string& name, const std::string& exchange_
   // What a default access list of the folder above gave it, and what the
   // umask left, go: this user alone may enter.
   for (const char* list : {"system.posix_acl_access", "system.posix_acl_default"}) ::fremovexattr(fd, list);
-  const bool own = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-                   ::fchmod(fd, 0700) == 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  // A file system that keeps no modes of its own (some FUSE ones) may
+  // refuse the change; what counts is that none is left for others.
+  ::fchmod(fd, 0700);
+  const bool own = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 077) == 0 &&
+                   ::flock(fd, LOCK_SH | LOCK_NB) == 0;
   const int error = errno;
   if (!own) {
     ::close(fd);
