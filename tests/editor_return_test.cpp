@@ -344,8 +344,11 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    signal_editor("close");
-    wait_until_window_closed();
+    // The window went with the editor, ended by the interrupt: it never
+    // closed by itself.
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_FALSE(fs::exists(state_ / "window_closed"));
+    for (const char* record : {"window_shown", "saved", "title"}) fs::remove(state_ / record);
   }
 }
 
@@ -423,7 +426,7 @@ TEST_F(EditorWindow, AnotherRunsWindowIsNotFollowed) {
     wait_for_state(put ? "window_shown" : "saved");
     std::this_thread::sleep_for(milliseconds(300));
     EXPECT_TRUE(still_running(ours));
-    EXPECT_TRUE(exists(put ? "jputhexdump.txt" : "jgethexdump.txt"));
+    EXPECT_TRUE(exists(put ? ".jputhexdump.txt.d/jputhexdump.txt" : ".jgethexdump.txt.d/jgethexdump.txt"));
     signal_editor("close");
     const Outcome outcome = finish(ours);
     EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -754,8 +754,18 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+  // On Windows the exchange file, still open for the rebuild, goes only as
+  // the process ends, and its private folder, empty then, stays for the
+  // next run to clear.
+  std::set<std::string> left = listing();
+  if (on_windows()) left.erase(".jgethexdump.txt.d/");
+  EXPECT_EQ(left, std::set<std::string>{"x.bin"});
   EXPECT_EQ(read("x.bin"), "old");
+  if (on_windows()) {
+    paste(expected_dump("y.bin", "next"));
+    EXPECT_EQ(run({}).status, 0);
+    EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
+  }
 }
 
 TEST_F(SharedFolder, AReplacedFileKeepsItsWindowsAttributes) {

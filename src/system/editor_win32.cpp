@@ -14,7 +14,6 @@
 
 #include "system/editor.h"
 #include "system/file_entries.h"
-#include "system/files_win32.h"
 #include "system/interrupt.h"
 #include "system/os_error.h"
 #include "system/wide_win32.h"
@@ -138,7 +137,16 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, const s
   }
   // Started in the private folder, where what it writes beside the file
   // stays private.
-  const std::wstring current_folder = folder.empty() ? std::wstring() : native_path(folder);
+  // The current folder takes no "\\?\" path: the folder's full path as
+  // Windows spells it.
+  std::wstring current_folder;
+  if (!folder.empty()) {
+    const std::wstring relative = wide_of_utf8(folder);
+    const DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+    current_folder.resize(size);
+    const DWORD length = GetFullPathNameW(relative.c_str(), size, current_folder.data(), nullptr);
+    current_folder.resize(length < size ? length : 0);
+  }
   const auto started = std::chrono::steady_clock::now();
   // Started and put in its job with no interrupt between.
   std::optional<DeferredInterrupts> deferred;

@@ -32,6 +32,27 @@ std::wstring own_access() {
   return access;
 }
 
+// Removes the file `path` at once, its name gone even while another handle
+// (the run's own, reading it) still holds it, so that its folder can go
+// too; where the system cannot, as a plain deletion.
+bool delete_now(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return DeleteFileW(path.c_str()) != 0;
+  // FileDispositionInfoEx (21) and its record, which MinGW declares only
+  // for newer Windows versions than the build aims at.
+  struct {
+    DWORD flags;
+  } now{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  bool deleted = SetFileInformationByHandle(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(21), &now, sizeof now) != 0;
+  if (!deleted) {
+    FILE_DISPOSITION_INFO plain{TRUE};
+    deleted = SetFileInformationByHandle(file, FileDispositionInfo, &plain, sizeof plain) != 0;
+  }
+  CloseHandle(file);
+  return deleted;
+}
+
 bool clear_folder(const std::wstring& folder, int depth) {
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -47,7 +68,7 @@ bool clear_folder(const std::wstring& folder, int depth) {
     const bool is_link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     bool removed;
     if (!is_folder) {
-      removed = DeleteFileW(path.c_str()) != 0;
+      removed = delete_now(path);
     } else {
       removed = (is_link || (depth > 0 && clear_folder(path, depth - 1))) && RemoveDirectoryW(path.c_str()) != 0;
     }
