@@ -190,6 +190,8 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     if (on_windows()) {
       setenv("LC_ALL", options.windows_locale.c_str(), 1);
       if (!options.locale_folder.empty()) setenv("LOCPATH", options.locale_folder.c_str(), 1);
+    } else {
+      setenv("LC_ALL", options.posix_locale.c_str(), 1);
     }
     if (options.file_size_limit >= 0) {
       // The editor double lifts the soft limit again for itself.
