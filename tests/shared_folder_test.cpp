@@ -6,11 +6,15 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -540,6 +544,168 @@ TEST_F(SharedFolder, ARunThroughAnotherFileSystemLeavesALiveRunsFilesAlone) {
     fs::remove(work_ / "x.bin");
     fs::remove(state_ / "paste");
   }
+}
+
+TEST_F(SharedFolder, WhatStandsInTheWayIsNamedWithWhatToDo) {
+  // Names anyone may make where a run wants its own, or a name that leads
+  // to the run's own file: the message says what it is, and the run leaves
+  // it as it is.
+  const struct {
+    const char* what;
+    bool posix_only;
+    void (*plant)(const fs::path& work);
+    bool put;
+    const char* line;  // null: the run does its work
+  } rows[] = {
+      {"a folder at the lock's name", false, [](const fs::path& work) { fs::create_directory(work / ".jgethexdump.txt.lock"); },
+       false,
+       "hexnote: .jgethexdump.txt.lock: a folder of this name stands where the exchange file's lock goes; move it "
+       "away"},
+      {"a folder at put mode's lock name", false,
+       [](const fs::path& work) { fs::create_directory(work / ".jputhexdump.txt.lock"); }, true,
+       "hexnote: .jputhexdump.txt.lock: a folder of this name stands where the exchange file's lock goes; move it "
+       "away"},
+      {"a socket at the lock's name, which no run can lock", true,
+       [](const fs::path& work) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work / ".jgethexdump.txt.lock").c_str());
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       false, nullptr},
+      {"an empty lock file that may not be written", true,
+       [](const fs::path& work) {
+         std::ofstream(work / ".jgethexdump.txt.lock") << "";
+         fs::permissions(work / ".jgethexdump.txt.lock", fs::perms::owner_read);
+       },
+       false, nullptr},
+      {"a link to the exchange file as the target", true,
+       [](const fs::path& work) { fs::create_symlink("jgethexdump.txt", work / "x.bin"); }, false,
+       "hexnote: x.bin: refused: this is a link to an exchange file of hexnote's"},
+      {"a link to the lock as the target", true,
+       [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.lock", work / "x.bin"); }, false,
+       "hexnote: x.bin: refused: this is a link to the lock of an exchange file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    if (row.posix_only && on_windows()) continue;
+    SCOPED_TRACE(row.what);
+    row.plant(work_);
+    const std::set<std::string> before = listing();
+    if (row.put) write("y.bin", "data");
+    paste(expected_dump("x.bin", "pasted"));
+    const Outcome outcome = run(row.put ? std::vector<std::string>{"y.bin"} : std::vector<std::string>{});
+    if (row.line == nullptr) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(read("x.bin"), "pasted");
+    } else {
+      expect_failure(outcome, row.line);
+      EXPECT_EQ(error_lines(outcome), std::vector<std::string>{row.line});
+      // A lock is taken before the editor starts; a target is known after.
+      if (std::string_view(row.line).find(".lock: ") != std::string_view::npos) {
+        EXPECT_TRUE(editor_calls().empty());
+      }
+      std::set<std::string> left = before;
+      if (row.put) left.insert("y.bin");
+      EXPECT_EQ(listing(), left);
+    }
+    fs::remove_all(work_ / ".jgethexdump.txt.lock");
+    fs::remove_all(work_ / ".jputhexdump.txt.lock");
+    for (const char* name : {"x.bin", "y.bin"}) fs::remove(work_ / name);
+    fs::remove(state_ / "paste");
+  }
+}
+
+TEST_F(SharedFolder, ASocketInPlaceOfTheSavedFileIsNamedAsOne) {
+  if (on_windows()) GTEST_SKIP() << "POSIX sockets";
+  paste(expected_dump("x.bin", "pasted"));
+  hold_editor();
+  Started started = start({});
+  wait_until_editor_holds();
+  fs::remove(work_ / "jgethexdump.txt");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work_ / "jgethexdump.txt").c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  release_editor();
+  expect_failure(finish(started), "hexnote: jgethexdump.txt: not a regular file (a socket)");
+  EXPECT_FALSE(exists("x.bin"));
+}
+
+// A small ext4 file system in a file, mounted in the test's folder for
+// folder attributes that not every file system has; unmounted when done.
+class Ext4Image {
+ public:
+  Ext4Image(const fs::path& image, const fs::path& at) : at_(at) {
+    fs::create_directory(at);
+    const std::string command = "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q '" + image.string() +
+                                "' && mount -o loop '" + image.string() + "' '" + at.string() + "' 2> /dev/null";
+    mounted_ = std::system(command.c_str()) == 0;
+    if (mounted_) fs::permissions(at, fs::perms::all);
+  }
+  ~Ext4Image() {
+    if (!mounted_) return;
+    if (std::system(("umount '" + at_.string() + "'").c_str()) != 0) ADD_FAILURE() << "could not unmount " << at_;
+  }
+  Ext4Image(const Ext4Image&) = delete;
+  Ext4Image& operator=(const Ext4Image&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(SharedFolder, AnAppendOnlyFolderIsRefusedBeforeAnythingIsMade) {
+  if (on_windows()) GTEST_SKIP() << "a Linux folder attribute";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system and making a folder append-only need the superuser";
+  HEXNOTE_NEEDS_TOOL(std::system("command -v mkfs.ext4 > /dev/null && command -v chattr > /dev/null") == 0,
+                     "mkfs.ext4 or chattr is missing (package e2fsprogs)");
+  // Files may be added there, but none removed or renamed: each run would
+  // leave its exchange file and lock, and the rebuilt file's new content,
+  // for the next one to fail on.
+  const Ext4Image image(root_ / "ext4.img", root_ / "ext4");
+  if (!image.mounted()) GTEST_SKIP() << "no loop device to mount a file system image on";
+  const fs::path disk = root_ / "ext4";
+  fs::create_directory(disk / "append");
+  fs::permissions(disk / "append", fs::perms::all);
+  std::ofstream(disk / "append" / "x.bin") << "old";
+  ASSERT_EQ(std::system(("chattr +a '" + (disk / "append").string() + "'").c_str()), 0);
+  const std::string refusal = "the folder is append-only (chattr +a): files there can be added but not removed or "
+                              "replaced";
+  const struct {
+    const char* what;
+    bool put;
+    std::string folder;  // where the run starts
+    const char* pasted_name;
+    std::string line;
+  } rows[] = {
+      {"put mode in the folder", true, (disk / "append").string(), "",
+       "hexnote: " + (disk / "append").string() + ": " + refusal + "; run hexnote in another folder"},
+      {"get mode in the folder", false, (disk / "append").string(), "x.bin",
+       "hexnote: " + (disk / "append").string() + ": " + refusal + "; run hexnote in another folder"},
+      {"get mode rebuilding a file in it", false, disk.string(), "append/x.bin", "hexnote: append: " + refusal},
+  };
+  for (const bool as_other_user : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (as_other_user ? ", as a user who is not root" : ""));
+      paste(expected_dump(row.pasted_name, "new"));
+      const Outcome outcome =
+          run(row.put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{},
+              {.as_other_user = as_other_user, .folder = row.folder});
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err, row.line + "\n");
+      std::set<std::string> left;
+      for (const auto& entry : fs::directory_iterator(disk / "append")) left.insert(entry.path().filename());
+      EXPECT_EQ(left, std::set<std::string>{"x.bin"});
+      EXPECT_EQ(read_file(disk / "append" / "x.bin"), "old");
+      fs::remove(state_ / "paste");
+    }
+  }
+  ASSERT_EQ(std::system(("chattr -a '" + (disk / "append").string() + "'").c_str()), 0);
 }
 
 // The interrupts a test can send: wine turns SIGINT into the Ctrl+C event of

@@ -197,6 +197,9 @@ std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const Dam
 Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text) {
   if (dump == nullptr) return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
   if (!dump->written.ok()) return dump->written;
+  // A refused name is the dump's own, unless damage to its Begin line made
+  // it, which a repair may undo.
+  if (!dump->begun.ok() && reader.damage().begin_line_problem().empty()) return dump->begun;
   const std::string& name = dump->name;
   const DumpFacts& facts = reader.facts();
   const bool complete = reader.phase() == DumpReader::Phase::kComplete;

@@ -40,9 +40,9 @@ Status get_target_name(std::string_view bytes, std::string& name) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) return refused(name, "this is an exchange file of hexnote's");
+    if (names_same_file(name, exchange)) return refused(name, "this is a link to an exchange file of hexnote's");
     if (names_same_file(name, lock_name_of(exchange))) {
-      return refused(name, "this is the lock of an exchange file of hexnote's");
+      return refused(name, "this is a link to the lock of an exchange file of hexnote's");
     }
   }
   if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) return refused(name, refusal);

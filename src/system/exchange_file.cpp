@@ -20,6 +20,12 @@ ExchangeFile::~ExchangeFile() {
 }
 
 Status ExchangeFile::create(OutputFile& file) {
+  // Where nothing can be removed, each run would leave its files for the
+  // next to fail on: refused before anything is made.
+  if (in_append_only_folder(name_)) {
+    return Status::error(folder_named(name_), std::string(kAppendOnlyFolder) + "; run hexnote in another folder",
+                         ErrorKind::kAccessDenied);
+  }
   if (Status status = lock_.acquire(name_); !status.ok()) return status;
   const ScratchNames scratch = scratch_names_of(name_);
   // The old content of a replaced file and its complete new content: the

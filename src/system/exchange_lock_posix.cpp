@@ -89,11 +89,13 @@ Status write_lock_record(int fd, const std::string& lock_name) {
 }
 
 // Removes what stands at the lock's name; one of another user's that may
-// not be removed (in a folder where only owners may remove files) says so.
+// not be removed (in a folder where only owners may remove files) says so,
+// and anything else that will not go says what to do.
 Status remove_lock_file(const std::string& name) {
   Status status = remove_entry(name);
-  if (!status.ok() && owned_by_another_user(name)) return Status::error(name, kOtherUsersFile, status.cause());
-  return status;
+  if (status.ok()) return status;
+  if (owned_by_another_user(name)) return Status::error(name, kOtherUsersFile, status.cause());
+  return Status::error(name, stuck_lock_reason(status.reason()), status.cause());
 }
 
 // The byte of the folder that runs on `exchange_name` hold: FNV-1a of its
@@ -168,9 +170,13 @@ Try open_existing_or_new(const std::string& lock_name, const std::string& exchan
   if (existing.st_uid != ::geteuid() && (error == EACCES || error == EPERM)) {
     return {-1, Status::error(lock_name, kOtherUsersFile, ErrorKind::kAccessDenied)};
   }
-  if (error != ELOOP) return {-1, os_error(lock_name, error)};
-  // A link stands at the name: removed itself, never followed.
-  return {-1, remove_lock_file(lock_name)};
+  // A folder may hold anything: never removed.
+  if (S_ISDIR(existing.st_mode)) return {-1, Status::error(lock_name, kLockNameIsFolder, ErrorKind::kExists)};
+  // A link or a socket stands at the name: removed itself, never followed.
+  if (S_ISLNK(existing.st_mode) || S_ISSOCK(existing.st_mode)) return {-1, remove_lock_file(lock_name)};
+  const Status status = os_error(lock_name, static_cast<OsErrorCode>(error));
+  if (status.cause() == ErrorKind::kTooManyFiles) return {-1, status};
+  return {-1, Status::error(lock_name, stuck_lock_reason(status.reason()), status.cause())};
 }
 
 // Locks the open lock file `fd` and keeps it when it is this run's to hold:

@@ -89,7 +89,12 @@ Status ExchangeLock::acquire(const std::string& exchange_name) {
   }
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A folder may hold anything: never removed.
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Status::error(lock_name_, kLockNameIsFolder, ErrorKind::kExists);
+    }
     // A lock file that is open, or deleted but still open, is another run's.
     if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && exists)) {
       return Status::error(exchange_name, another_run_reason(exchange_name));

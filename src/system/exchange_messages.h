@@ -21,6 +21,14 @@ inline constexpr const char* kCutOffReplacement =
     "left with the new content beside it by a run cut off while it replaced a file; "
     "keep the one you want, remove the other, then run hexnote again";
 
+// The reason a run gives when a folder stands at the lock's name.
+inline constexpr const char* kLockNameIsFolder =
+    "a folder of this name stands where the exchange file's lock goes; move it away";
+
+// The reason a run gives when its lock file can be neither used nor removed,
+// for `reason`, the system's words.
+std::string stuck_lock_reason(const std::string& reason);
+
 // The reason a run gives when another one holds `exchange_name`.
 std::string another_run_reason(const std::string& exchange_name);
 

@@ -131,6 +131,10 @@ Status FileReplacement::begin(const std::string& target, const ScratchNames& scr
     failure_ = status;
     return failure_;
   }
+  if (in_append_only_folder(path_)) {
+    failure_ = Status::error(folder_named(target_), kAppendOnlyFolder, ErrorKind::kAccessDenied);
+    return failure_;
+  }
   // What may not be replaced names itself: the target, or a folder in it.
   bool made_anew = false;
   if (Status status = check_replaceable(path_, &made_anew); !status.ok()) {

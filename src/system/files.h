@@ -246,6 +246,16 @@ class FileReplacement {
 // remove, or a file it will not replace.
 inline constexpr const char* kOtherUsersFile = "belongs to another user; run hexnote in a folder of your own";
 
+// The reason a run gives for a folder that takes new files but lets none be
+// removed or replaced (Linux's append-only attribute), where a run would
+// leave its files behind and could not put a rebuilt file in place.
+inline constexpr const char* kAppendOnlyFolder =
+    "the folder is append-only (chattr +a): files there can be added but not removed or replaced";
+
+// Whether the folder part of `name` (the current folder when there is none)
+// is append-only; false where the system cannot tell.
+bool in_append_only_folder(const std::string& name);
+
 // Removes the file `name`; one that is already gone counts as removed.
 Status delete_file(const std::string& name);
 

@@ -197,8 +197,15 @@ Status InputFile::open_file(const std::string& name, bool own) {
   // O_NONBLOCK keeps a pipe from blocking the open; it is refused below.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    if (own && errno == ELOOP) return Status::error(name, "a link stands at this name now; it is not followed");
-    return os_error(name, errno);
+    const int error = errno;
+    if (own && error == ELOOP) return Status::error(name, "a link stands at this name now; it is not followed");
+    // A socket cannot be opened, which the system words as if no device
+    // answered.
+    struct stat info;
+    if (error == ENXIO && ::lstat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      return Status::error(name, "not a regular file (a socket)");
+    }
+    return os_error(name, error);
   }
   struct stat info;
   Status status;
@@ -442,7 +449,8 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
   // place (O_PATH), which needs no right to read it: a drop folder may be
   // written to without being listed.
   int fd = ::open(folder.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return os_error(std::string(folder), errno);
+  // Named as the folder is everywhere else: without its last separator.
+  if (fd < 0) return os_error(folder_named(name), errno);
   for (std::size_t start = 0; start < folder.size();) {
     const std::size_t end = folder.find('/', start);
     const std::string part(folder.substr(start, end - start));
@@ -450,7 +458,8 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
     if (part.empty() || part == ".") continue;
     const std::string reached(folder.substr(0, end));
     int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+    int error = next < 0 ? errno : 0;
+    if (next < 0 && (error == ELOOP || error == ENOTDIR)) {
       struct stat link;
       if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
         if (link.st_uid != ::geteuid()) {
@@ -459,9 +468,9 @@ Status FolderPin::pin(const std::string& name, std::string& pinned) {
         }
         // The user's own link is the user's choice.
         next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = next < 0 ? errno : 0;
       }
     }
-    const int error = errno;
     ::close(fd);
     if (next < 0) return cannot_create_in_folder(reached, os_error(reached, error));
     fd = next;
@@ -536,6 +545,13 @@ Status check_replaceable(const std::string& target, bool* made_anew) {
   // executable refuses; the rename leaves that program alone.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return os_error(target, errno);
   return {};
+}
+
+bool in_append_only_folder(const std::string& name) {
+  const std::string folder(folder_of(name));
+  struct statx info;
+  if (::statx(AT_FDCWD, folder.empty() ? "." : folder.c_str(), 0, STATX_BASIC_STATS, &info) != 0) return false;
+  return (info.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (info.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
 bool is_leftover(const std::string& name) {

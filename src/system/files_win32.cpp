@@ -300,6 +300,9 @@ bool names_same_file(const std::string& a, const std::string& b) {
   return identity_of_name(a, first) && identity_of_name(b, second) && first == second;
 }
 
+// Windows folders have no such attribute.
+bool in_append_only_folder(const std::string&) { return false; }
+
 Status check_replaceable(const std::string& target, bool* made_anew) {
   if (made_anew != nullptr) *made_anew = false;
   // Such a name is not found, and would be taken for a new file.

@@ -1,10 +1,20 @@
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+// libcrypto's SHA-256 functions of its own rather than its EVP interface:
+// the same code, in the processor's SHA instructions where it has them,
+// without the providers EVP starts. Measured with /usr/bin/time on the
+// static build: a put run of 1000 bytes peaked at 3880 KiB with EVP, of
+// which its start took about 2.3 MiB, against 600 KiB in all for a program
+// that digests with these; hashing 256 MiB takes as long either way.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
+
+#include <new>
 
 #include "system/sha256.h"
 
 namespace hexnote {
 namespace {
+
+SHA256_CTX* context(void* state) { return static_cast<SHA256_CTX*>(state); }
 
 Status library_failure(const char* step) {
   return Status::error("SHA-256", std::string("the crypto library could not ") + step);
@@ -12,41 +22,26 @@ Status library_failure(const char* step) {
 
 }  // namespace
 
-Sha256::Sha256() {
-  // Without the configuration file, which a digest does not need: reading
-  // it would make every run depend on the system's OpenSSL settings.
-  static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
-  if (!initialised) {
-    failure_ = library_failure("start");
-    return;
-  }
-  failure_ = start();
-}
+Sha256::Sha256() : state_(new SHA256_CTX) { failure_ = start(); }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(state_)); }
+Sha256::~Sha256() { delete context(state_); }
 
 Status Sha256::start() {
-  if (state_ == nullptr) state_ = EVP_MD_CTX_new();
-  if (state_ == nullptr) return library_failure("start a digest");
-  if (EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(state_), EVP_sha256(), nullptr) != 1) {
-    return library_failure("start a digest");
-  }
+  if (SHA256_Init(context(state_)) != 1) return library_failure("start a digest");
   return {};
 }
 
 Status Sha256::add(std::string_view bytes) {
   if (!failure_.ok()) return failure_;
   if (bytes.empty()) return {};
-  if (EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(state_), bytes.data(), bytes.size()) != 1) {
-    failure_ = library_failure("digest");
-  }
+  if (SHA256_Update(context(state_), bytes.data(), bytes.size()) != 1) failure_ = library_failure("digest");
   return failure_;
 }
 
 Status Sha256::finish(Digest& digest) {
   if (!failure_.ok()) return failure_;
-  unsigned int size = 0;
-  if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(state_), digest.data(), &size) != 1 || size != digest.size()) {
+  static_assert(sizeof(Digest) == SHA256_DIGEST_LENGTH);
+  if (SHA256_Final(digest.data(), context(state_)) != 1) {
     failure_ = library_failure("end a digest");
     return failure_;
   }
