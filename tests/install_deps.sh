@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what building and testing hexnote needs on Debian. The locale
 # sources let the Windows tests run wine with a Japanese code page; Xvfb,
-# xdotool and xclip let them show windows and drive wine's own Notepad; acl
+# xdotool and xclip let them show windows and drive wine's own Notepad;
+# xclip, xsel, wl-clipboard and weston (in a window on Xvfb) serve the
+# clipboard the clipboard tests put dumps on and take them from; acl
 # and attr set the access lists and attributes a replaced file must keep;
 # bindfs gives a second path into a folder, through FUSE, that no lock
 # crosses; e2fsprogs makes an append-only folder on an ext4 image;
@@ -15,4 +17,4 @@ apt-get install -y --no-install-recommends \
   g++-mingw-w64-x86-64-posix wine wine64 \
   util-linux time valgrind coreutils xxd strace locales \
   groff-base dpkg-dev file unzip \
-  xvfb xauth xdotool xclip acl attr bindfs fuse3 e2fsprogs lintian mandoc nano
+  xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano

@@ -119,7 +119,8 @@ else
   deb="build-deb/hexnote_${version}_${arch}.deb"
   [ -f "$deb" ] || fail "cpack made no $deb"
   in_deb=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
-  [ "$in_deb" = "$layout" ] || fail "$deb holds
+  deb_layout=$(printf '%s\nshare/lintian/overrides/hexnote\n' "$layout" | LC_ALL=C sort)
+  [ "$in_deb" = "$deb_layout" ] || fail "$deb holds
 $in_deb"
   depends=$(dpkg-deb -f "$deb" Depends)
   for library in libc6 libstdc++6 sensible-utils; do

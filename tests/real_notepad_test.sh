@@ -93,15 +93,17 @@ keys() {
   xdotool key --window "$target" "$@" 2> /dev/null
 }
 
-# The dump of the file `$2` carrying the name `$1`, built from the format's
-# rules with xxd rather than by the program under test; with CR LF line ends
-# when `$3` is crlf, else LF.
+# The dump of the file `$2` carrying the name `$1`, with its size and
+# SHA-256, built from the format's rules with xxd and sha256sum rather than
+# by the program under test; with CR LF line ends when `$3` is crlf, else LF.
 dump_of() {
   cr=""
   [ "$3" != crlf ] || cr=$(printf '\r')
   printf -- '--Begin "%s"%s\n' "$1" "$cr"
   xxd -p -u -c 16 "$2" | sed "s/\$/$cr/"
   printf -- '--End "%s"%s\n' "$1" "$cr"
+  printf -- '--Size %s%s\n' "$(wc -c < "$2" | tr -d ' ')" "$cr"
+  printf -- '--SHA256 %s%s\n' "$(sha256sum < "$2" | cut -d ' ' -f 1)" "$cr"
 }
 
 # Closes Notepad. It may take its text for changed even after a Save As and

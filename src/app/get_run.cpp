@@ -191,11 +191,12 @@ std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const Dam
 }
 
 // What became of a dump that has ended in `reader`, and was read into
-// `dump` (none where the text holds no Begin line): its file written,
-// verified against its facts where it has them, or repaired; or nothing
-// written and why.
-Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text) {
-  if (dump == nullptr) return Status::error(kGetExchangeFile, "no --Begin line found" + encoding_words(reader));
+// `dump` (none where the text, named `text_name`, holds no Begin line): its
+// file written, verified against its facts where it has them, or repaired;
+// or nothing written and why.
+Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text,
+                    const std::string& text_name) {
+  if (dump == nullptr) return Status::error(text_name, "no --Begin line found" + encoding_words(reader));
   if (!dump->written.ok()) return dump->written;
   // A refused name is the dump's own, unless damage to its Begin line made
   // it, which a repair may undo.
@@ -296,7 +297,7 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
     if (dump != nullptr) dump->add(bytes);
     if (!reader.dump_ended()) continue;
     // Text after the last dump is no dump.
-    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text));
+    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text, text.name()));
     dump.reset();
     if (!reader.next_dump()) break;
   }

@@ -75,23 +75,27 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
   return write_line(out, std::move(end));
 }
 
+Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
+  // A device opens as something else than a file, and differently for
+  // each device; the name rules say what it is.
+  if (Status status = put_name_before_opening(path, name); !status.ok()) return status;
+  if (Status status = source.open(path); !status.ok()) return status;
+  if (source.is_same_file_as(kPutExchangeFile)) {
+    return Status::error(path, "this is the exchange file itself; copy it under another name first");
+  }
+  // The run removes its lock at its end, whatever it holds.
+  if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
+    return Status::error(path, "this is the exchange file's lock; copy it under another name first");
+  }
+  return put_carried_name(path, name, carried);
+}
+
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kPutExchangeFile);
   {
-    // A device opens as something else than a file, and differently for
-    // each device; the name rules say what it is.
-    if (Status status = put_name_before_opening(path, name); !status.ok()) return status;
     InputFile source;
-    if (Status status = source.open(path); !status.ok()) return status;
-    if (source.is_same_file_as(kPutExchangeFile)) {
-      return Status::error(path, "this is the exchange file itself; copy it under another name first");
-    }
-    // The run removes its lock at its end, whatever it holds.
-    if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
-      return Status::error(path, "this is the exchange file's lock; copy it under another name first");
-    }
     std::string carried;
-    if (Status status = put_carried_name(path, name, carried); !status.ok()) return status;
+    if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
     if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what

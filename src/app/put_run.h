@@ -20,6 +20,11 @@ namespace hexnote {
 // failure before the hand-off no editor starts and no file is left.
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console);
 
+// Opens the file `path` to put and gives in `carried` the name its dump
+// carries: `name` as the file system spells it. Refuses a name no reader
+// could use, and the run's own exchange file or lock.
+Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried);
+
 // Writes the dump text of all of `source`, carrying `name`, to `out`, with
 // its size and SHA-256 after the End line. Fails when `source` cannot be
 // read or ends before the size it had when opened.

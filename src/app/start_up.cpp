@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "app/get_run.h"
 #include "app/put_run.h"
 #include "app/arguments.h"
+#include "app/channel_runs.h"
 #include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
@@ -21,18 +23,37 @@ namespace hexnote {
 std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
   if (options.part_size) return {Status::error("--part-size", "is not built into this version yet")};
   if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
+  if (!options.file) {
+    switch (options.channel) {
+      case Channel::kEditor:
+        return get_run(editor, console);
+      case Channel::kClipboard: {
+        std::unique_ptr<Clipboard> clipboard;
+        if (Status status = system_clipboard(clipboard); !status.ok()) return {status};
+        return paste_run(*clipboard);
+      }
+      case Channel::kStream:
+        return stdin_run();
+    }
+  }
+  const std::string& file = *options.file;
+  const std::string_view name = carried_name(file, kThisPlatform);
+  Status status;
   switch (options.channel) {
     case Channel::kEditor:
+      status = put_run(file, name, editor, console);
       break;
-    case Channel::kClipboard:
-      return {Status::error(options.file ? "--copy" : "--paste", "is not built into this version yet")};
+    case Channel::kClipboard: {
+      std::unique_ptr<Clipboard> clipboard;
+      status = system_clipboard(clipboard);
+      if (status.ok()) status = copy_run(file, name, *clipboard);
+      break;
+    }
     case Channel::kStream:
-      return {Status::error(options.file ? "--stdout" : "--stdin", "is not built into this version yet")};
+      status = stdout_run(file, name);
+      break;
   }
-  if (!options.file) return get_run(editor, console);
-  const std::string& file = *options.file;
-  return {with_joined_arguments_hint(put_run(file, carried_name(file, kThisPlatform), editor, console),
-                                     options.file_words, file)};
+  return {with_joined_arguments_hint(status, options.file_words, file)};
 }
 
 namespace {

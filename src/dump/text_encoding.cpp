@@ -142,7 +142,7 @@ TextDecoder::Part TextDecoder::next_utf32_in(std::string_view& raw, char* room) 
     }
     out = put_utf8(value, out);
   }
-  if (out < end) {
+  if (out < end && !raw.empty()) {
     // Fewer than four bytes left: kept for the next piece.
     std::memcpy(partial_unit_ + partial_size_, raw.data(), raw.size());
     partial_size_ += raw.size();

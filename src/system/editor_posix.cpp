@@ -42,31 +42,6 @@ std::vector<std::string> words_of(const std::string& command_line) {
   return words;
 }
 
-// The program `name` along PATH, skipping every entry that is not an
-// absolute folder: an empty entry or "." would mean the current folder,
-// where anyone who may write there could plant a "notepad". Empty when
-// there is none; then `not_runnable` names the first file of that name that
-// is there but may not be run, if any.
-std::string find_on_search_path(const std::string& name, std::string& not_runnable) {
-  if (name.find('/') != std::string::npos) return name;
-  const char* search_path = std::getenv("PATH");
-  const std::string_view folders = search_path != nullptr ? search_path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string_view folder = folders.substr(start, end - start);
-    start = end + 1;
-    if (folder.empty() || folder.front() != '/') continue;
-    // An absolute entry may still be the current folder itself.
-    if (names_same_file(std::string(folder), ".")) continue;
-    const std::string candidate = std::string(folder) + "/" + name;
-    struct stat info;
-    if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (not_runnable.empty()) not_runnable = candidate;
-  }
-  return {};
-}
-
 // The first line of the file `path` (up to 256 bytes), or empty.
 std::string start_of(const std::string& path) {
   char start[256];
@@ -161,6 +136,26 @@ std::string not_found_reason(const std::string& editor) {
 }
 
 }  // namespace
+
+std::string find_on_search_path(const std::string& name, std::string& not_runnable) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* search_path = std::getenv("PATH");
+  const std::string_view folders = search_path != nullptr ? search_path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty() || folder.front() != '/') continue;
+    // An absolute entry may still be the current folder itself.
+    if (names_same_file(std::string(folder), ".")) continue;
+    const std::string candidate = std::string(folder) + "/" + name;
+    struct stat info;
+    if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (not_runnable.empty()) not_runnable = candidate;
+  }
+  return {};
+}
 
 std::vector<std::string> stand_in_places(const std::string& program_path) {
   std::vector<std::string> places;

@@ -8,6 +8,13 @@
 
 namespace hexnote {
 
+// The program `name` along PATH, skipping every entry that is not an
+// absolute folder: an empty entry or "." would mean the current folder,
+// where anyone who may write there could plant a program of that name.
+// Empty when there is none; then `not_runnable` names the first file of
+// that name that is there but may not be run, if any.
+std::string find_on_search_path(const std::string& name, std::string& not_runnable);
+
 // Where the stand-in may lie for a program installed as `program_path`:
 // share/hexnote/notepad beside the program's bin folder, then under the
 // prefix the build was configured for; each place once.

@@ -63,7 +63,36 @@ Status OutputFile::create_beside(const std::string& beside, NewFileAccess access
 
 Status OutputFile::sync() {
   if (Status status = flush(); !status.ok()) return status;
-  return sync_handle();
+  return stream_write_ ? Status() : sync_handle();
+}
+
+void InputFile::read_from(ReadFunction read, std::string name) {
+  stream_ = std::move(read);
+  name_ = std::move(name);
+  size_ = 0;
+}
+
+Status InputFile::read_stream(char* buffer, std::size_t capacity, std::size_t& count) {
+  // A pipe gives what it has; the caller expects a short read only at the end.
+  count = 0;
+  while (count < capacity) {
+    std::size_t got = 0;
+    if (Status status = stream_(buffer + count, capacity - count, got); !status.ok()) return status;
+    if (got == 0) break;
+    count += got;
+  }
+  return {};
+}
+
+void OutputFile::write_to(WriteFunction write, EndFunction end, std::string name) {
+  discard();
+  prepare(name);
+  stream_write_ = std::move(write);
+  stream_end_ = std::move(end);
+}
+
+Status OutputFile::write_out(const char* bytes, std::size_t count) {
+  return stream_write_ ? stream_write_({bytes, count}) : write_through(bytes, count);
 }
 
 void OutputFile::prepare(const std::string& name) {
@@ -74,14 +103,14 @@ void OutputFile::prepare(const std::string& name) {
 
 Status OutputFile::write(std::string_view bytes) {
   // Large writes skip the copy into the buffer.
-  if (buffered_ == 0 && bytes.size() >= kBufferSize / 4) return write_through(bytes.data(), bytes.size());
+  if (buffered_ == 0 && bytes.size() >= kBufferSize / 4) return write_out(bytes.data(), bytes.size());
   if (bytes.size() <= kBufferSize - buffered_) {
     std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
     buffered_ += bytes.size();
     return {};
   }
   if (Status status = flush(); !status.ok()) return status;
-  if (bytes.size() >= kBufferSize) return write_through(bytes.data(), bytes.size());
+  if (bytes.size() >= kBufferSize) return write_out(bytes.data(), bytes.size());
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   buffered_ = bytes.size();
   return {};
@@ -90,18 +119,34 @@ Status OutputFile::write(std::string_view bytes) {
 Status OutputFile::flush() {
   const std::size_t count = buffered_;
   buffered_ = 0;
-  return count == 0 ? Status() : write_through(buffer_.get(), count);
+  return count == 0 ? Status() : write_out(buffer_.get(), count);
 }
 
 Status OutputFile::close(bool durable) {
   if (!is_open()) return {};
   const Status written = flush();
+  if (stream_write_) {
+    const EndFunction end = std::move(stream_end_);
+    stream_write_ = nullptr;
+    stream_end_ = nullptr;
+    const Status ended = end ? end(written.ok()) : Status();
+    return written.ok() ? ended : written;
+  }
   const Status closed = close_handle(durable && written.ok());
   return written.ok() ? closed : written;
 }
 
 void OutputFile::discard() {
   buffered_ = 0;
+  if (stream_write_) {
+    const EndFunction end = std::move(stream_end_);
+    stream_write_ = nullptr;
+    stream_end_ = nullptr;
+    if (end) {
+      [[maybe_unused]] const Status ended = end(false);
+    }
+    return;
+  }
   // The file is about to be removed: what closing it says does not matter.
   if (is_open()) {
     [[maybe_unused]] const Status closed = close_handle(false);

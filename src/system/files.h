@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,14 @@
 
 namespace hexnote {
 
-// A regular file open for reading only. Closes itself.
+// A regular file open for reading only, or a stream read through a
+// function. Closes itself.
 class InputFile {
  public:
+  // Reads up to `capacity` bytes of a stream into `buffer`; `count` 0 only
+  // at its end.
+  using ReadFunction = std::function<Status(char* buffer, std::size_t capacity, std::size_t& count)>;
+
   InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -34,7 +40,11 @@ class InputFile {
   // and for another user's file, saying so.
   Status open_own(const std::string& name);
 
-  // The file's size in bytes when it was opened.
+  // Reads through `read` from now on, a stream such as a pipe or the text
+  // of the clipboard, under `name` (for messages); size() is then 0.
+  void read_from(ReadFunction read, std::string name);
+
+  // The file's size in bytes when it was opened; 0 for a stream.
   std::uint64_t size() const { return size_; }
 
   // Reads up to `capacity` bytes, fewer only at the end of the file; `count`
@@ -50,9 +60,13 @@ class InputFile {
   // Opens `name`; `own` as open_own() has it.
   Status open_file(const std::string& name, bool own);
 
+  // read() through the stream's function.
+  Status read_stream(char* buffer, std::size_t capacity, std::size_t& count);
+
   std::string name_;
   std::intptr_t handle_ = -1;
   std::uint64_t size_ = 0;
+  ReadFunction stream_;
 };
 
 // Who may use a file from the moment it is created.
@@ -64,12 +78,17 @@ enum class NewFileAccess {
   kAsAnyNewFile,
 };
 
-// A file open for writing through a buffer. Closing reports every failure
-// of the writes it still had to do; a file dropped without close() is closed
-// without writing out its buffer.
+// A file, or a stream written through a function, open for writing through
+// a buffer. Closing reports every failure of the writes it still had to do;
+// a file dropped without close() is closed without writing out its buffer.
 class OutputFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Writes all of `bytes` to a stream.
+  using WriteFunction = std::function<Status(std::string_view bytes)>;
+  // Ends a stream: `complete` after close(), false when it is discarded.
+  using EndFunction = std::function<Status(bool complete)>;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -97,6 +116,10 @@ class OutputFile {
   // Gives a file made by create_unnamed() the name `name`; fails when
   // anything stands there, and then sets `name_taken`.
   Status link_as(const std::string& name, bool& name_taken);
+
+  // Writes through `write` from now on, a stream such as a pipe or the
+  // clipboard, under `name` (for messages); close() ends it with `end`.
+  void write_to(WriteFunction write, EndFunction end, std::string name);
 
   // Writes out the buffer and waits until the content is on the storage
   // device; the file stays open.
@@ -126,7 +149,7 @@ class OutputFile {
   // set-group-ID bits and capabilities) is named.
   Status take_permissions_of(const std::string& model);
 
-  bool is_open() const { return handle_ != -1; }
+  bool is_open() const { return handle_ != -1 || stream_write_ != nullptr; }
   // Whether the file is open and has no name yet.
   bool is_unnamed() const { return is_open() && unnamed_; }
   const std::string& name() const { return name_; }
@@ -144,6 +167,8 @@ class OutputFile {
   // Takes over the opened platform handle for the prepared name.
   void adopt(std::intptr_t handle) { handle_ = handle; }
   Status write_through(const char* bytes, std::size_t count);
+  // write_through() to the file or the stream.
+  Status write_out(const char* bytes, std::size_t count);
   Status flush();
   Status close_handle(bool durable);
   Status sync_handle();
@@ -154,6 +179,8 @@ class OutputFile {
   NewFileAccess access_ = NewFileAccess::kPrivate;  // as it was created
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
+  WriteFunction stream_write_;
+  EndFunction stream_end_;
 };
 
 // The folder of a name, held open once it has been reached without passing

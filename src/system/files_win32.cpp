@@ -161,6 +161,7 @@ Status InputFile::open_file(const std::string& name, bool own) {
 }
 
 Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
+  if (stream_) return read_stream(buffer, capacity, count);
   count = 0;
   while (count < capacity) {
     const std::size_t wanted = capacity - count;

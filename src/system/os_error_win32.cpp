@@ -38,6 +38,9 @@ std::string os_reason(OsErrorCode error) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return "File exists";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return "Broken pipe";
     default:
       break;
   }

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t name_length = data[1] < rest.size() ? data[1] : rest.size();
   const std::string_view name = rest.substr(0, name_length);
   const std::string_view bytes = rest.substr(name_length);
-  // A line end or Ctrl-Z cannot stand in a name that is to come back whole.
-  if (name.find_first_of("\n\x1a") != std::string_view::npos) return 0;
+  // A name no dump may carry (a line end, Ctrl-Z) is never written.
+  if (!hexnote::refusal_of_carried_name(name).empty()) return 0;
 
   std::string text = hexnote::dump_text(name, bytes);
   std::string expected_name(name);

@@ -126,7 +126,7 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     fs::copy_file(binary, copy, fs::copy_options::skip_existing);
     binary = copy.string();
   }
-  if (on_windows()) {
+  if (on_windows() && !options.posix_build) {
     command.push_back("wine");
     if (options.through_utf16_launcher) command.push_back(utf16_launcher());
     command.push_back(env_or("HEXNOTE_WINDOWS_EXE", ""));

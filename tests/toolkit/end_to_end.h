@@ -60,6 +60,9 @@ struct RunOptions {
   // makes each "\uXXXX" in an argument that UTF-16 unit.
   bool through_utf16_launcher = false;
   std::string binary = "";         // the program to run in place of HEXNOTE_BINARY
+  // The POSIX build (HEXNOTE_BINARY) also where the Windows build is under
+  // test, for a run that moves a file between the two.
+  bool posix_build = false;
   std::string folder = "";         // the folder the run starts in, in place of the run's folder
   // The command search path in place of the editor double's folder and the
   // test's own search path, where not empty.

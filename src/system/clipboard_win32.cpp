@@ -1,0 +1,309 @@
+// The Windows clipboard, through its API with a message-only window as the
+// owner, in CF_UNICODETEXT alone (the system makes the other text formats
+// from it). The clipboard takes its text as one block of global memory:
+// a put builds that block as the text comes, and a get reads the block the
+// clipboard holds; that memory is the system's, beside hexnote's buffers.
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "system/clipboard.h"
+#include "system/os_error.h"
+#include "system/sha256.h"
+#include "system/wide_win32.h"
+
+namespace hexnote {
+namespace {
+
+// Another program may hold the clipboard open for a moment (a clipboard
+// manager reading what was put there): tried this long before giving up.
+constexpr auto kOpenAttemptsFor = std::chrono::seconds(5);
+constexpr auto kOpenAttemptPause = std::chrono::milliseconds(50);
+
+// The formats that keep a text out of the clipboard history and off the
+// cloud clipboard, and tell monitoring programs to leave it alone: the
+// text may be a confidential file.
+constexpr const wchar_t* kPrivacyFormats[] = {L"ExcludeClipboardContentFromMonitorProcessing",
+                                              L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
+
+// The name of the program whose window `window` is, with its process id;
+// "another program" when it cannot be told.
+std::string program_of(HWND window) {
+  DWORD process_id = 0;
+  if (window == nullptr || GetWindowThreadProcessId(window, &process_id) == 0) return "another program";
+  std::string named = "process " + std::to_string(process_id);
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (process == nullptr) return named;
+  wchar_t path[MAX_PATH * 4];
+  DWORD length = sizeof path / sizeof path[0];
+  const bool got = QueryFullProcessImageNameW(process, 0, path, &length) != 0;
+  CloseHandle(process);
+  if (!got) return named;
+  std::wstring_view image(path, length);
+  image = image.substr(image.find_last_of(L"\\/") + 1);
+  return utf8_of_wide(image) + " (" + named + ")";
+}
+
+// A block of global memory that grows as UTF-16 text is added to it.
+class GlobalText {
+ public:
+  GlobalText() = default;
+  GlobalText(const GlobalText&) = delete;
+  GlobalText& operator=(const GlobalText&) = delete;
+  ~GlobalText() {
+    if (memory_ != nullptr) GlobalFree(memory_);
+  }
+
+  // Adds the UTF-8 `bytes`; a sequence cut between two calls is kept for
+  // the next.
+  Status add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      // Whole sequences only: up to the last lead byte that has all its
+      // continuation bytes, taking in what was left over last time.
+      pending_.append(bytes.substr(0, std::min<std::size_t>(bytes.size(), kStep)));
+      bytes.remove_prefix(std::min<std::size_t>(bytes.size(), kStep));
+      std::size_t whole = pending_.size();
+      for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(pending_[pending_.size() - back]);
+        if ((c & 0xC0) == 0x80) continue;
+        const std::size_t needs = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (needs > back) whole = pending_.size() - back;
+        break;
+      }
+      if (Status status = add_whole(std::string_view(pending_).substr(0, whole)); !status.ok()) return status;
+      pending_.erase(0, whole);
+    }
+    return {};
+  }
+
+  // Ends the text with what is left over and the terminating NUL, and gives
+  // the digest of its UTF-16 bytes before the NUL.
+  Status finish(Sha256::Digest& digest) {
+    if (Status status = add_whole(pending_); !status.ok()) return status;
+    pending_.clear();
+    if (Status status = reserve(1); !status.ok()) return status;
+    wchar_t* text = static_cast<wchar_t*>(GlobalLock(memory_));
+    if (text == nullptr) return last_os_error(kClipboardName);
+    text[used_] = L'\0';
+    Sha256 sha256;
+    Status status = sha256.add({reinterpret_cast<const char*>(text), used_ * sizeof(wchar_t)});
+    GlobalUnlock(memory_);
+    if (status.ok()) status = sha256.finish(digest);
+    return status;
+  }
+
+  // Hands the block over, to the clipboard that takes it.
+  HGLOBAL release() {
+    const HGLOBAL memory = memory_;
+    memory_ = nullptr;
+    return memory;
+  }
+
+ private:
+  static constexpr std::size_t kStep = 64 * 1024;
+
+  Status reserve(std::size_t more) {
+    if (used_ + more <= capacity_) return {};
+    std::size_t capacity = capacity_ == 0 ? kStep : capacity_;
+    while (capacity < used_ + more) capacity *= 2;
+    const SIZE_T bytes = capacity * sizeof(wchar_t);
+    const HGLOBAL grown = memory_ == nullptr ? GlobalAlloc(GMEM_MOVEABLE, bytes)
+                                             : GlobalReAlloc(memory_, bytes, GMEM_MOVEABLE);
+    if (grown == nullptr) return last_os_error(kClipboardName);
+    memory_ = grown;
+    capacity_ = capacity;
+    return {};
+  }
+
+  Status add_whole(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    // At most one UTF-16 unit a byte.
+    if (Status status = reserve(utf8.size()); !status.ok()) return status;
+    wchar_t* text = static_cast<wchar_t*>(GlobalLock(memory_));
+    if (text == nullptr) return last_os_error(kClipboardName);
+    const int made = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text + used_,
+                                         static_cast<int>(capacity_ - used_));
+    GlobalUnlock(memory_);
+    if (made <= 0) return last_os_error(kClipboardName);
+    used_ += static_cast<std::size_t>(made);
+    return {};
+  }
+
+  HGLOBAL memory_ = nullptr;
+  std::size_t capacity_ = 0;  // in UTF-16 units
+  std::size_t used_ = 0;
+  std::string pending_;  // UTF-8 bytes not yet turned into UTF-16
+};
+
+class WindowsClipboard;
+
+// The clipboard's text as it is read: a byte-order mark, then its UTF-16
+// bytes up to the terminating NUL, straight from the clipboard's memory,
+// which stays open meanwhile.
+struct TextBeingRead {
+  WindowsClipboard* clipboard = nullptr;
+  HGLOBAL memory = nullptr;
+  const char* bytes = nullptr;
+  std::size_t size = 0;
+  std::size_t at = 0;
+  ~TextBeingRead();
+};
+
+class WindowsClipboard final : public Clipboard {
+ public:
+  WindowsClipboard() {
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = DefWindowProcW;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"hexnote clipboard owner";
+    RegisterClassExW(&type);
+    window_ = CreateWindowExW(0, type.lpszClassName, L"hexnote", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              type.hInstance, nullptr);
+  }
+  ~WindowsClipboard() override {
+    if (open_count_ > 0) CloseClipboard();
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+
+  Status reachable() const {
+    if (window_ == nullptr) return last_os_error(kClipboardName);
+    return {};
+  }
+
+  Status open_for_writing(OutputFile& text) override {
+    auto built = std::make_shared<GlobalText>();
+    text.write_to([built](std::string_view bytes) { return built->add(bytes); },
+                  [this, built](bool complete) { return complete ? put(*built) : Status(); }, kClipboardName);
+    return {};
+  }
+
+  Status open_for_reading(InputFile& text) override {
+    auto reading = std::make_shared<TextBeingRead>();
+    if (Status status = open(); !status.ok()) return status;
+    reading->clipboard = this;
+    HGLOBAL memory = GetClipboardData(CF_UNICODETEXT);
+    const void* locked = memory == nullptr ? nullptr : GlobalLock(memory);
+    if (locked == nullptr) return Status::error(kClipboardName, "holds no text");
+    reading->memory = memory;
+    reading->bytes = static_cast<const char*>(locked);
+    const std::size_t units = GlobalSize(memory) / sizeof(wchar_t);
+    reading->size = wcsnlen(static_cast<const wchar_t*>(locked), units) * sizeof(wchar_t);
+    text.read_from(
+        [reading](char* buffer, std::size_t capacity, std::size_t& count) {
+          // The mark says UTF-16 LE to the reader, as a file saved so has it.
+          static constexpr char kMark[] = {'\xFF', '\xFE'};
+          count = 0;
+          while (count < capacity && reading->at < 2) buffer[count++] = kMark[reading->at++];
+          const std::size_t from = reading->at - 2;
+          const std::size_t taken = std::min(capacity - count, reading->size - from);
+          std::memcpy(buffer + count, reading->bytes + from, taken);
+          reading->at += taken;
+          count += taken;
+          return Status();
+        },
+        kClipboardName);
+    return {};
+  }
+
+  // Opens the clipboard for this window, waiting while another program
+  // holds it; nested opens share one.
+  Status open() {
+    if (open_count_ > 0) {
+      ++open_count_;
+      return {};
+    }
+    const auto given_up = std::chrono::steady_clock::now() + kOpenAttemptsFor;
+    while (!OpenClipboard(window_)) {
+      if (std::chrono::steady_clock::now() >= given_up) {
+        return Status::error(kClipboardName, program_of(GetOpenClipboardWindow()) +
+                                                 " holds it open; close that program, or try again when it is done");
+      }
+      std::this_thread::sleep_for(kOpenAttemptPause);
+    }
+    open_count_ = 1;
+    return {};
+  }
+
+  void close() {
+    if (open_count_ > 0 && --open_count_ == 0) CloseClipboard();
+  }
+
+ private:
+  // Puts the finished text on the clipboard, marked private, and reads it
+  // back to compare.
+  Status put(GlobalText& built) {
+    Sha256::Digest put_digest{};
+    if (Status status = built.finish(put_digest); !status.ok()) return status;
+    if (Status status = open(); !status.ok()) return status;
+    Status status;
+    if (!EmptyClipboard()) status = last_os_error(kClipboardName);
+    if (status.ok()) {
+      const HGLOBAL memory = built.release();
+      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+        status = last_os_error(kClipboardName);
+        GlobalFree(memory);
+      }
+    }
+    for (const wchar_t* name : kPrivacyFormats) {
+      if (!status.ok()) break;
+      const UINT format = RegisterClipboardFormatW(name);
+      const HGLOBAL zero = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DWORD));
+      if (format == 0 || zero == nullptr || SetClipboardData(format, zero) == nullptr) {
+        status = last_os_error(kClipboardName);
+        if (zero != nullptr) GlobalFree(zero);
+      }
+    }
+    close();
+    if (!status.ok()) return status;
+    return compare_with(put_digest);
+  }
+
+  // Fails unless the clipboard's text is the one whose UTF-16 bytes have
+  // `digest`: another program may have put its own there meanwhile, or
+  // the system may not have kept all of it.
+  Status compare_with(const Sha256::Digest& digest) {
+    InputFile text;
+    if (Status status = open_for_reading(text); !status.ok()) return status;
+    Sha256 sha256;
+    char piece[16 * 1024];
+    bool mark = true;
+    for (;;) {
+      std::size_t got = 0;
+      if (Status status = text.read(piece, sizeof piece, got); !status.ok()) return status;
+      if (got == 0) break;
+      const std::size_t skip = mark ? 2 : 0;
+      mark = false;
+      if (Status status = sha256.add({piece + skip, got - skip}); !status.ok()) return status;
+    }
+    Sha256::Digest found{};
+    if (Status status = sha256.finish(found); !status.ok()) return status;
+    if (found != digest) {
+      return Status::error(kClipboardName, "does not hold the text just put there: another program changed it; "
+                                           "run hexnote again");
+    }
+    return {};
+  }
+
+  HWND window_ = nullptr;
+  int open_count_ = 0;
+};
+
+TextBeingRead::~TextBeingRead() {
+  if (memory != nullptr) GlobalUnlock(memory);
+  if (clipboard != nullptr) clipboard->close();
+}
+
+}  // namespace
+
+Status system_clipboard(std::unique_ptr<Clipboard>& clipboard) {
+  auto windows = std::make_unique<WindowsClipboard>();
+  if (Status status = windows->reachable(); !status.ok()) return status;
+  clipboard = std::move(windows);
+  return {};
+}
+
+}  // namespace hexnote

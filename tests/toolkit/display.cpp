@@ -1,0 +1,76 @@
+#include "display.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace hexnote::testing {
+
+OwnDisplay::OwnDisplay() {
+  int number_pipe[2];
+  if (pipe(number_pipe) != 0) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(number_pipe[0]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    // Xvfb writes the display number it took to the descriptor given.
+    const std::string fd = std::to_string(number_pipe[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(number_pipe[1]);
+  if (child < 0) {
+    close(number_pipe[0]);
+    return;
+  }
+  pid_ = child;
+  std::string number;
+  char c = 0;
+  while (read(number_pipe[0], &c, 1) == 1 && c != '\n') number += c;
+  close(number_pipe[0]);
+  if (!number.empty()) name_ = ":" + number;
+}
+
+OwnDisplay::~OwnDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+bool have_program(const std::string& program) {
+  return std::system(("command -v '" + program + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string clipboard_of(const std::string& display) {
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -out 2> /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string text;
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  pclose(pipe);
+  return text;
+}
+
+void set_clipboard_of(const std::string& display, const std::string& text) {
+  // The xclip that stays to serve the text must not hold this process's
+  // output open.
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -in > /dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "w");
+  if (pipe == nullptr) return;
+  fwrite(text.data(), 1, text.size(), pipe);
+  pclose(pipe);
+}
+
+}  // namespace hexnote::testing
