@@ -9,9 +9,12 @@
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "end_to_end.h"
 
 namespace hexnote {
 namespace {
+
+using testing::expected_dump_without_facts;
 
 // The SHA-256 of the bytes 00 1F FF, as sha256sum prints it.
 constexpr std::string_view kAbDigest = "eff85d9b16cd1527beb7a060dfd8ba1249db1d8166d5f7f4ce3bcf65284fe85e";
@@ -112,14 +115,14 @@ std::vector<Read> read_dumps(DumpReader& reader, std::string_view text, std::siz
 }
 
 std::string dump_with_facts(std::string_view name, std::string_view bytes, std::string_view digest) {
-  return dump_text(name, bytes) + format_size_line(bytes.size()) + "\r\n--SHA256 " + std::string(digest) + "\r\n";
+  return expected_dump_without_facts(name, bytes) + format_size_line(bytes.size()) + "\r\n--SHA256 " + std::string(digest) + "\r\n";
 }
 
 TEST(DumpReader, ReadsEveryDumpOfATextInTurn) {
   using Phase = DumpReader::Phase;
   using State = DumpFacts::State;
   const std::string ab = dump_with_facts("ab.bin", std::string("\x00\x1f\xff", 3), kAbDigest);
-  const std::string big = dump_text("big.bin", std::string(100, 'x'));  // 7 data lines, no facts
+  const std::string big = expected_dump_without_facts("big.bin", std::string(100, 'x'));  // 7 data lines, no facts
   const std::string text = "Hello,\r\n" + ab + "\r\nand the other one:\r\n" + big + "--Begin \"cut.bin\"\r\n4142\r\n" +
                            dump_with_facts("c.bin", "", kAbDigest) + "--Begin \"last.bin\"\r\n41";
   for (const std::size_t piece : {1, 2, 5, 33, 34, 35, 4096}) {
@@ -149,7 +152,7 @@ TEST(DumpReader, ReadsEveryDumpOfATextInTurn) {
 }
 
 TEST(DumpReader, FactsEndAtTheFirstOtherLine) {
-  const std::string text = dump_text("a", "A") + "--Size 1\r\n\r\n--SHA256 " + std::string(kAbDigest) + "\r\n";
+  const std::string text = expected_dump_without_facts("a", "A") + "--Size 1\r\n\r\n--SHA256 " + std::string(kAbDigest) + "\r\n";
   DumpReader reader;
   const std::vector<Read> dumps = read_dumps(reader, text, 7, false);
   ASSERT_EQ(dumps.size(), 1u);
@@ -158,7 +161,7 @@ TEST(DumpReader, FactsEndAtTheFirstOtherLine) {
 
 TEST(DumpReader, RepairsUndoTheDamageTheyAreFor) {
   const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz!";  // 37 bytes: a short last line
-  const std::string clean = dump_text("r.bin", bytes);
+  const std::string clean = expected_dump_without_facts("r.bin", bytes);
   // `clean` with each line changed by `change`.
   const auto changed = [&](auto change) {
     std::string text;

@@ -11,14 +11,18 @@ std::string decoded(std::string_view line) {
 }
 
 TEST(DumpWriter, WritesTheExample) {
-  EXPECT_EQ(dump_text("ab.bin", std::string("\x00\x1f\xff", 3)),
-            "--Begin \"ab.bin\"\r\n001FFF\r\n--End \"ab.bin\"\r\n");
+  EXPECT_EQ(format_begin_line("ab.bin"), "--Begin \"ab.bin\"");
+  std::string data(encoded_size(3), '?');
+  EXPECT_EQ(encode_data_lines(std::string("\x00\x1f\xff", 3), data.data()), data.size());
+  EXPECT_EQ(data, "001FFF\r\n");
+  EXPECT_EQ(format_end_line("ab.bin"), "--End \"ab.bin\"");
 }
 
 TEST(DumpWriter, WritesMarkerLinesWithTheNameUnaltered) {
   EXPECT_EQ(format_begin_line("my file.bin"), "--Begin \"my file.bin\"");
   EXPECT_EQ(format_end_line("sub/x.bin"), "--End \"sub/x.bin\"");
-  EXPECT_EQ(dump_text("", ""), "--Begin \"\"\r\n--End \"\"\r\n");
+  EXPECT_EQ(format_begin_line(""), "--Begin \"\"");
+  EXPECT_EQ(encoded_size(0), 0u);
 }
 
 TEST(DumpWriter, CutsDataIntoLinesOf16Bytes) {
@@ -51,7 +55,6 @@ TEST(DumpWriter, WritesEveryByteValueAsTwoUpperCaseDigits) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     digits += kHex[byte >> 4];
     digits += kHex[byte & 15];
-    EXPECT_EQ(format_byte(static_cast<unsigned char>(byte)), digits.substr(digits.size() - 2));
   }
   std::string text(encoded_size(256), '?');
   encode_data_lines(bytes, text.data());

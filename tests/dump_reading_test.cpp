@@ -7,6 +7,7 @@
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 #include "dump/text_lines.h"
+#include "end_to_end.h"
 #include "pieces.h"
 #include "base/unicode.h"
 #include "utf16_bytes.h"
@@ -27,6 +28,7 @@ std::vector<std::string> lines_of(std::string_view text, std::size_t piece_size)
   return lines;
 }
 
+using testing::expected_dump_without_facts;
 using Lines = std::vector<std::string>;
 
 TEST(TextLines, CutsAtLineFeedsTheSameWhereverPiecesEnd) {
@@ -124,14 +126,14 @@ TEST(DumpReader, FindsTheFirstDumpAndDecodesItsDataLines) {
   } rows[] = {
       {"empty text", "", Phase::kSeekingBegin, "", ""},
       {"no Begin line", "--End \"x\"\r\n41\r\n", Phase::kSeekingBegin, "", ""},
-      {"one dump", dump_text("a.bin", "hello"), Phase::kComplete, "a.bin", "hello"},
-      {"empty file", dump_text("e", ""), Phase::kComplete, "e", ""},
-      {"text around", "Hi,\r\n" + dump_text("a", "AB") + "-- \r\nme\r\n", Phase::kComplete, "a", "AB"},
-      {"two dumps", dump_text("a", "1") + dump_text("b", "2"), Phase::kComplete, "a", "1"},
+      {"one dump", expected_dump_without_facts("a.bin", "hello"), Phase::kComplete, "a.bin", "hello"},
+      {"empty file", expected_dump_without_facts("e", ""), Phase::kComplete, "e", ""},
+      {"text around", "Hi,\r\n" + expected_dump_without_facts("a", "AB") + "-- \r\nme\r\n", Phase::kComplete, "a", "AB"},
+      {"two dumps", expected_dump_without_facts("a", "1") + expected_dump_without_facts("b", "2"), Phase::kComplete, "a", "1"},
       {"no End line", "--Begin \"a\"\r\n41\r\n42", Phase::kInData, "a", "AB"},
       {"Begin line last", "--Begin \"a\"", Phase::kInData, "a", ""},
       {"End line only before", "--End \"a\"\r\n--Begin \"a\"\r\n41\r\n", Phase::kInData, "a", "A"},
-      {"Begin before End", "--Begin \"a\"\r\n41\r\n" + dump_text("b", "B"), Phase::kCutOff, "a", "A"},
+      {"Begin before End", "--Begin \"a\"\r\n41\r\n" + expected_dump_without_facts("b", "B"), Phase::kCutOff, "a", "A"},
       {"End line without a name", "--Begin \"a\"\r\n41\r\n--End \r\n", Phase::kComplete, "a", "A"},
       {"full lines, LF and CR LF", "--Begin \"a\"\n" + std::string(32, 'f') + "\n" + std::string(32, '0') + "\r\n--End \"\"\n",
        Phase::kComplete, "a", std::string(16, '\xff') + std::string(16, '\0')},
@@ -224,7 +226,7 @@ TEST(DamageCheck, NamesTheFirstDamagedLineAndCountsTheRest) {
 TEST(DamageCheck, TextsAsTheWriterMakesThemAreClean) {
   std::string bytes;
   for (std::size_t size = 0; size <= 40; ++size) {
-    const Found found = read_dump(dump_text("x.bin", bytes), 4096);
+    const Found found = read_dump(expected_dump_without_facts("x.bin", bytes), 4096);
     EXPECT_EQ(found.phase, DumpReader::Phase::kComplete);
     EXPECT_EQ(found.damage, "") << size;
     bytes += static_cast<char>(size * 37 + 11);
@@ -233,14 +235,14 @@ TEST(DamageCheck, TextsAsTheWriterMakesThemAreClean) {
   std::uint32_t state = 12345;
   for (char& byte : large) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
   for (const std::size_t piece : {1000, 65536}) {
-    const Found found = read_dump(dump_text("large file.bin", large), piece);
+    const Found found = read_dump(expected_dump_without_facts("large file.bin", large), piece);
     EXPECT_EQ(found.bytes, large);
     EXPECT_EQ(found.damage, "");
   }
 }
 
 TEST(DamageCheck, EmptyLinesAnywhereInACleanTextKeepItClean) {
-  const std::string text = dump_text("x.bin", std::string(40, '\x5a'));
+  const std::string text = expected_dump_without_facts("x.bin", std::string(40, '\x5a'));
   // An empty line after every line, of every kind of line end.
   for (const char* empty : {"\r\n", "\n", "\r\r\n"}) {
     std::string spaced;
@@ -348,7 +350,7 @@ TEST(DumpReader, ReadsADumpInEveryEncodingAsIn8Bits) {
   const std::string name = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80.bin";
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
-  const std::string text = "Hi\r\n" + dump_text(name, bytes);
+  const std::string text = "Hi\r\n" + expected_dump_without_facts(name, bytes);
   const std::u16string units = utf16_of_utf8(text);
   const std::string encoded[] = {
       text,

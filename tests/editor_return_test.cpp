@@ -1,9 +1,7 @@
 // Editors that return before the user is done: a terminal is asked, the
 // window they leave is followed, and what they save however they save it is
 // read.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,8 +123,8 @@ TEST_F(EditorReturn, GetRefusesALinkOrAnotherUsersFileInTheExchangeFilesPlace) {
 }
 
 // The editor double that returns at once and leaves a window, under wine.
-// Its windows live in a wine prefix of their own, one test at a time: every
-// run looks at all windows of its prefix, and would follow another test's.
+// Its windows are seen by the runs of its own test alone: every test takes a
+// wine prefix of its own (see EndToEnd::take_wine_prefix).
 class EditorWindow : public EndToEnd {
  protected:
   void SetUp() override {
@@ -136,26 +134,15 @@ class EditorWindow : public EndToEnd {
       if (under_ci()) FAIL() << "the Windows build has no window_double/notepad.exe";
       GTEST_SKIP() << "the Windows build has no window_double/notepad.exe";
     }
-    const char* shared = std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
-    const std::string base = shared != nullptr && *shared != '\0' ? shared : std::string(home ? home : "/tmp") + "/.wine";
-    wine_prefix_ = base + "-editor-windows";
-    lock_ = open((wine_prefix_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
-    if (!fs::exists(fs::path(wine_prefix_) / "system.reg")) {
-      const std::string command = "WINEPREFIX='" + wine_prefix_ + "' wineboot --init > /dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    window_editor_ = true;
   }
   void TearDown() override {
-    if (lock_ < 0) return;
-    // No window of a failed test stays open for the next.
+    if (!window_editor_) return;
+    // No window of a failed test stays open for the next in its prefix.
     signal_editor("close");
     for (int i = 0; i < 100 && fs::exists(state_ / "window_shown") && !fs::exists(state_ / "window_closed"); ++i) {
       std::this_thread::sleep_for(milliseconds(50));
     }
-    close(lock_);
   }
 
   // Waits until the double's window has closed, so that the next run's
@@ -167,7 +154,7 @@ class EditorWindow : public EndToEnd {
     }
   }
 
-  int lock_ = -1;
+  bool window_editor_ = false;
 };
 
 TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {

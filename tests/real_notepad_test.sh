@@ -12,17 +12,36 @@ exe=${HEXNOTE_WINDOWS_EXE:-}
 skip() {
   if [ "${CI:-}" = true ]; then
     echo "real_notepad: $1" >&2
+    [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null
     exit 1
   fi
   echo "real_notepad: skipped: $1" >&2
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null
   exit 77
 }
 [ -n "$exe" ] || skip "HEXNOTE_WINDOWS_EXE is not set"
-[ -n "${DISPLAY:-}" ] || skip "no display (DISPLAY is not set)"
 for tool in wine xdotool xclip xxd; do
   command -v "$tool" > /dev/null 2>&1 || skip "$tool is missing"
 done
+
+# A display, a clipboard and a wine prefix of its own where it can have
+# them, so that it runs beside the other tests: their editors show windows
+# titled as Notepad's, of the same class.
+xvfb_pid=""
+if command -v Xvfb > /dev/null 2>&1; then
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$display_file" > /dev/null 2>&1 &
+  xvfb_pid=$!
+  while [ ! -s "$display_file" ] && kill -0 "$xvfb_pid" 2> /dev/null; do sleep 0.1; done
+  [ ! -s "$display_file" ] || DISPLAY=:$(cat "$display_file")
+  rm -f "$display_file"
+  export DISPLAY
+fi
+[ -n "${DISPLAY:-}" ] || skip "no display (DISPLAY is not set)"
 xdotool getdisplaygeometry > /dev/null 2>&1 || skip "display $DISPLAY cannot be opened"
+WINEPREFIX=${WINEPREFIX:-${HOME:-/tmp}/.wine}-real-notepad
+export WINEPREFIX
+[ -f "$WINEPREFIX/system.reg" ] || WINEDEBUG=-all wineboot --init > /dev/null 2>&1 || skip "wineboot cannot make $WINEPREFIX"
 
 # wine's ANSI code page is then 1252, and names reach Linux in UTF-8. The
 # editor is the Notepad on wine's own search path, not a double.
@@ -47,7 +66,7 @@ clean_up() {
   run_pid=""
   clip_pid=""
 }
-trap 'clean_up; rm -rf "$root"' EXIT
+trap 'clean_up; rm -rf "$root"; wineserver -k 2> /dev/null; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null' EXIT
 trap 'exit 1' INT TERM HUP
 
 fail() {

@@ -30,23 +30,50 @@ junit_count() {
   sed -n "s/^[[:space:]]*$2=\"\([0-9]*\)\".*/\1/p" "$1" | head -n 1
 }
 
+# wine_start_failures BUILD: the failed tests of BUILD's last ctest run
+# whose output tells of wine failing to start a process (the end-to-end
+# tests mark such lines), as a ctest -R expression; empty when none did.
+wine_start_failures() {
+  failed_list="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -f "$failed_list" ] || return 0
+  awk -v marker="wine could not start a process: " '
+    FNR == 1 { file++ }
+    file == 1 { sub(/^[0-9]+:/, ""); failed[$0] = 1; next }
+    /^[0-9]+\/[0-9]+ Test: / { name = $3; next }
+    index($0, marker) && (name in failed) && !(name in seen) { seen[name] = 1; gsub(/\./, "\\.", name); names = names (names ? "|" : "") name }
+    END { if (names) print "^(" names ")$" }
+  ' "$failed_list" "$1/Testing/Temporary/LastTest.log"
+}
+
 # run_ctest BUILD: runs the tests of BUILD and adds their outcome to the
 # sums; a failed test does not stop the other builds' tests.
 run_ctest() {
   report="$(pwd)/$1/ctest-results.xml"
   rm -f "$report"
-  # Wine, loaded by a run of every test at once, now and then fails to start
-  # a process or a window: in the build that runs the Windows tests, a test
-  # that fails is run once more and counts as it then ends, its first
-  # failure left in the log. A fuzz finding is never run again.
-  repeat=
-  [ "$1" != build ] || repeat="--repeat until-pass:2"
-  # shellcheck disable=SC2086
-  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error $repeat --output-junit "$report") || true
+  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error --output-junit "$report") || true
   if [ -f "$report" ]; then
     total=$(junit_count "$report" tests)
     failures=$(junit_count "$report" failures)
     skips=$(junit_count "$report" skipped)
+    # Wine, loaded by a run of every test at once, now and then fails to
+    # start a process: a test that failed for that, and for nothing it was
+    # seen to do, runs once more and counts as it then ends; its first
+    # failure stays in the log above. Any other failure stands.
+    again=
+    [ "$failures" = 0 ] || again=$(wine_start_failures "$1")
+    if [ -n "$again" ]; then
+      echo "run_all: running again the tests wine failed to start a process for: $again"
+      rerun_report="$(pwd)/$1/ctest-rerun-results.xml"
+      rm -f "$rerun_report"
+      (cd "$1" && ctest --output-on-failure -R "$again" --output-junit "$rerun_report") || true
+      if [ -f "$rerun_report" ]; then
+        rerun_total=$(junit_count "$rerun_report" tests)
+        rerun_failures=$(junit_count "$rerun_report" failures)
+        rerun_skips=$(junit_count "$rerun_report" skipped)
+        failures=$((failures - (rerun_total - rerun_failures - rerun_skips)))
+        skips=$((skips + rerun_skips))
+      fi
+    fi
     passed=$((passed + total - failures - skips))
     failed=$((failed + failures))
     skipped=$((skipped + skips))
@@ -89,7 +116,11 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
   [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
   # One wine server for all the runs, rather than one started per run.
   wineserver -p 2> /dev/null || true
-  trap 'status=$?; wineserver -k 2> /dev/null || true; [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true
+  # The end-to-end tests run in prefixes of their own beside it, each with
+  # a server that outlives its runs by a minute; all end with the tests.
+  trap 'status=$?; wineserver -k 2> /dev/null || true
+        for prefix in "$WINEPREFIX"-tests-*/; do [ ! -d "$prefix" ] || WINEPREFIX=${prefix%/} wineserver -k 2> /dev/null || true; done
+        [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2> /dev/null || true
         summary $status' EXIT
 else
   missing "MinGW g++ or wine" "the Windows tests"

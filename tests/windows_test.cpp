@@ -357,7 +357,8 @@ TEST_F(OnWindows, ADumpNeverReplacesAFileOfAnotherName) {
 
 TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
   // Each of these once reached an existing file or folder of another name,
-  // or failed with a reason that named the wrong thing.
+  // or failed with a reason that named the wrong thing: one name for each
+  // way of refusing, the unit tables of the name rules holding the rest.
   write("abcdef.bin", "keep");
   write("a.txt", "keep");
   make_folder("long folder name");
@@ -372,23 +373,15 @@ TEST_F(OnWindows, NamesAWindowsFolderCannotHoldAreRefusedBeforeAnyLookup) {
     std::string phrase;
   } rows[] = {
       {alias + "/inner.bin", "refused: " + alias + " is another name (a short alias) of the existing folder long folder name"},
-      {alias + "/new.bin", "refused: " + alias + " is another name (a short alias) of the existing folder long folder name"},
       {"ab?def.bin", holds + "a \"?\"" + cannot + "; the editor probably saved the text in a code page that lacks some "
                      "of the name's letters: save it as UTF-8"},
       {"abc*.bin", holds + "a \"*\"" + cannot},
-      {"ab<def.bin", holds + "a \"<\"" + cannot},
-      {"ab>def.bin", holds + "a \">\"" + cannot},
-      {"ab\"def.bin", holds + "a quotation mark" + cannot},
-      {"a|b.bin", holds + "a \"|\"" + cannot},
       {"abcdef.bin:stream", "refused: the name holds a colon"},
-      {"CONIN$", "CONIN$: refused: a device name"},
-      {"conout$.txt", "conout$.txt: refused: a device name"},
       {"long folder name/CoNiN$.log", "refused: a device name"},
       {"nel\xc2\x85.bin", "nel\\xC2\\x85.bin: refused: the name holds a control character"},
       // Code page 1252 has no letter at 81: Windows reads it as U+0081.
       {"ansi\x81.bin", "ansi\\xC2\\x81.bin: refused: the name holds a control character"},
       {std::string(256, 'n'), ": File name too long"},
-      {"long folder name/" + std::string(256, 'n'), ": File name too long"},
       {"a.txt/x.bin", "a.txt: Not a directory (cannot create a file in this folder)"},
   };
   for (const auto& row : rows) {
@@ -453,19 +446,13 @@ TEST_F(OnWindows, LongPathsWorkInBothModes) {
 }
 
 TEST_F(OnWindows, DevicesAreNeitherDumpedNorWritten) {
-  // One reason for every device, in both modes.
-  for (const char* device : {"NUL", "CON", "nul.txt", "COM1", "LPT1", "AUX", "PRN", "CONIN$", "conout$",
-                             "CONOUT$.txt"}) {
-    SCOPED_TRACE(device);
-    expect_failure(run({device}), std::string(device) + ": refused: a device name");
-    EXPECT_TRUE(editor_calls().empty());
-    paste(expected_dump(device, "to a device"));
-    expect_failure(run({}), std::string(device) + ": refused: a device name");
-    EXPECT_TRUE(listing().empty());
-  }
+  // A device as the name itself and as a part of its path, in both modes;
+  // which names are devices the unit tables of the name rules tell.
+  expect_failure(run({"NUL"}), "NUL: refused: a device name");
   expect_failure(run({"C:\\anywhere\\COM¹.log"}), "C:\\anywhere\\COM¹.log: refused: a device name");
+  EXPECT_TRUE(editor_calls().empty());
   make_folder("sub");
-  for (const char* device : {"LPT1.log", "CON.txt", "Aux .txt", "PRN.", "COM¹.txt", "lpt0", "sub/NUL.bin"}) {
+  for (const char* device : {"CON.txt", "sub/NUL.bin"}) {
     SCOPED_TRACE(device);
     paste(expected_dump(device, "to a device"));
     expect_failure(run({}), std::string(device) + ": refused: a device name");

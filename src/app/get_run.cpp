@@ -12,6 +12,8 @@
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_names.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
 #include "system/sha256.h"
 
 namespace hexnote {

@@ -3,7 +3,7 @@
 #include "app/printable.h"
 #include "base/name_rules.h"
 #include "system/exchange_names.h"
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/name_from_text.h"
 #include "system/names_on_disk.h"
 

@@ -60,30 +60,33 @@ constexpr std::array<signed char, 256> kHexValues = make_hex_values();
 
 // What every pair of characters decodes to, indexed by the pair as loaded
 // from memory in one piece: the byte in the low 8 bits, and kNotTwoDigits
-// set unless both are hex digits. The whole decoding rule in one lookup.
-// Filled at start-up, as it is too large for every compiler to compute.
+// set unless both are hex digits. The whole decoding rule in one lookup,
+// built by the compiler into the program's read-only data.
 constexpr std::uint16_t kNotTwoDigits = 0x100;
 struct PairTable {
-  PairTable() {
-    const auto index = [](int first, int second) {
-      return std::endian::native == std::endian::little ? first | second << 8 : first << 8 | second;
-    };
-    // Most pairs start with a non-digit: 0. Only the few that start with a
-    // digit are worked out one by one, keeping the start-up cost small.
-    std::fill(std::begin(entries), std::end(entries), kNotTwoDigits);
-    for (int first = 0; first < 256; ++first) {
-      const int high = kHexValues[first];
-      if (high < 0) continue;
-      for (int second = 0; second < 256; ++second) {
-        const int low = kHexValues[second];
-        entries[index(first, second)] =
-            static_cast<std::uint16_t>(low < 0 ? high | kNotTwoDigits : high * 16 + low);
-      }
-    }
-  }
   std::uint16_t entries[65536];
 };
-const PairTable kPairs;
+constexpr PairTable make_pair_table() {
+  const auto index = [](int first, int second) {
+    return std::endian::native == std::endian::little ? first | second << 8 : first << 8 | second;
+  };
+  PairTable table{};
+  // Most pairs start with a non-digit: 0. Only the few that start with a
+  // digit are worked out one by one, which keeps the compiler's work within
+  // its limits for constant evaluation.
+  std::fill(std::begin(table.entries), std::end(table.entries), kNotTwoDigits);
+  for (int first = 0; first < 256; ++first) {
+    const int high = kHexValues[first];
+    if (high < 0) continue;
+    for (int second = 0; second < 256; ++second) {
+      const int low = kHexValues[second];
+      table.entries[index(first, second)] =
+          static_cast<std::uint16_t>(low < 0 ? high | kNotTwoDigits : high * 16 + low);
+    }
+  }
+  return table;
+}
+constexpr PairTable kPairs = make_pair_table();
 
 inline std::uint16_t pair_entry(const char* pair) {
   std::uint16_t loaded;
@@ -107,8 +110,6 @@ std::string format_begin_line(std::string_view name) { return marker_line(kBegin
 
 std::string format_end_line(std::string_view name) { return marker_line(kEndPrefix, name); }
 
-std::string format_byte(unsigned char byte) { return {digit_of(byte >> 4u), digit_of(byte & 15u)}; }
-
 std::size_t encode_data_lines(std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = in + bytes.size();
@@ -131,17 +132,6 @@ std::size_t encode_data_lines(std::string_view bytes, char* out) {
     out += kLineEnd.size();
   }
   return static_cast<std::size_t>(out - start);
-}
-
-std::string dump_text(std::string_view name, std::string_view bytes) {
-  std::string text = format_begin_line(name);
-  text += kLineEnd;
-  const std::size_t data_start = text.size();
-  text.resize(data_start + encoded_size(bytes.size()));
-  encode_data_lines(bytes, text.data() + data_start);
-  text += format_end_line(name);
-  text += kLineEnd;
-  return text;
 }
 
 bool is_begin_line(std::string_view line) { return line.starts_with(kBeginPrefix); }

@@ -42,9 +42,6 @@ inline constexpr std::size_t kDigitsPerLine = 2 * kBytesPerLine;
 std::string format_begin_line(std::string_view name);
 std::string format_end_line(std::string_view name);
 
-// The two upper-case digits of `byte`, high digit first.
-std::string format_byte(unsigned char byte);
-
 // Writes the data lines of `bytes` to `out`, 16 bytes a line, each line
 // followed by CR LF; a last group of fewer than 16 bytes gives a shorter line.
 // `out` must hold encoded_size(bytes.size()); returns the characters written.
@@ -54,9 +51,6 @@ std::size_t encode_data_lines(std::string_view bytes, char* out);
 constexpr std::size_t encoded_size(std::size_t count) {
   return 2 * count + kLineEnd.size() * ((count + kBytesPerLine - 1) / kBytesPerLine);
 }
-
-// The whole dump text of a file called `name` holding `bytes`.
-std::string dump_text(std::string_view name, std::string_view bytes);
 
 // Whether `line` starts exactly with "--Begin " / "--End " (case matters,
 // nothing may stand before the first hyphen).

@@ -1,5 +1,7 @@
 #include "system/exchange_names.h"
 
+#include "system/folder_names.h"
+
 namespace hexnote {
 
 std::string lock_name_of(const std::string& exchange_name) {

@@ -37,6 +37,19 @@ std::string latin1_in_utf8(std::string_view text) {
   return utf8;
 }
 
+// The dump text put mode writes for a file called `name` holding `bytes`,
+// from the same parts.
+std::string written_dump(std::string_view name, std::string_view bytes) {
+  std::string text = hexnote::format_begin_line(name);
+  text += hexnote::kLineEnd;
+  const std::size_t data_start = text.size();
+  text.resize(data_start + hexnote::encoded_size(bytes.size()));
+  hexnote::encode_data_lines(bytes, text.data() + data_start);
+  text += hexnote::format_end_line(name);
+  text += hexnote::kLineEnd;
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A name no dump may carry (a line end, Ctrl-Z) is never written.
   if (!hexnote::refusal_of_carried_name(name).empty()) return 0;
 
-  std::string text = hexnote::dump_text(name, bytes);
+  std::string text = written_dump(name, bytes);
   std::string expected_name(name);
   if (saved_as == 1) text = "\xEF\xBB\xBF" + text;
   if (saved_as == 2) {

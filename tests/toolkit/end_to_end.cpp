@@ -4,15 +4,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -92,9 +96,60 @@ void EndToEnd::SetUp() {
   fs::permissions(state_, fs::perms::all);
   const fs::path doubles = fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double";
   // The editor double lies on the command search path, never in the run's
-  // folder: hexnote must not start a program from there.
-  const char* editor_double = on_windows() ? "notepad.bat" : "notepad";
-  fs::copy_file(doubles / editor_double, bin_ / editor_double);
+  // folder: hexnote must not start a program from there. On Windows it is
+  // the one built beside hexnote.exe, which shows a window as Notepad does;
+  // a build without it has the batch file, which shows none, so that every
+  // run then looks for a window for a while.
+  if (!on_windows()) {
+    fs::copy_file(doubles / "notepad", bin_ / "notepad");
+    return;
+  }
+  take_wine_prefix();
+  const fs::path built = fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "editor_double" / "notepad.exe";
+  if (fs::exists(built)) {
+    fs::copy_file(built, bin_ / "notepad.exe");
+  } else {
+    fs::copy_file(doubles / "notepad.bat", bin_ / "notepad.bat");
+  }
+}
+
+EndToEnd::~EndToEnd() {
+  if (wine_prefix_lock_ >= 0) close(wine_prefix_lock_);
+}
+
+void EndToEnd::take_wine_prefix() {
+  const std::string shared = env_or("WINEPREFIX", "");
+  const std::string base = !shared.empty() ? shared : env_or("HOME", "/tmp") + "/.wine";
+  for (;;) {
+    for (int slot = 0; slot < kWinePrefixes; ++slot) {
+      const std::string prefix = base + "-tests-" + std::to_string(slot);
+      const int lock = open((prefix + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(lock, 0) << prefix << ".lock: " << std::strerror(errno);
+      if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        close(lock);
+        continue;
+      }
+      wine_prefix_lock_ = lock;
+      wine_prefix_ = prefix;
+      if (!fs::exists(fs::path(prefix) / "system.reg")) {
+        const std::string command = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all wineboot --init > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "wineboot could not make " << prefix;
+      }
+      // One wine server for all the test's runs, and the next test's in
+      // this prefix: each run would otherwise start the prefix's services
+      // anew, which takes seconds. It ends a minute after its last run. The
+      // services start with the first program, and live as long as the
+      // server: started here, they hold none of the test's output open,
+      // which ctest waits for the end of.
+      const std::string server = "export WINEPREFIX='" + prefix + "'; wineserver -p60 > /dev/null 2>&1; " +
+                                 "wine cmd /c exit 0 < /dev/null > /dev/null 2>&1";
+      [[maybe_unused]] const int started = std::system(server.c_str());
+      // Also for what a test runs under wine by itself.
+      setenv("WINEPREFIX", prefix.c_str(), 1);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 SecondPath::SecondPath(const fs::path& folder, const fs::path& at) : at_(at) {
@@ -237,6 +292,27 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   return started;
 }
 
+namespace {
+
+// Wine, under load, now and then fails to start a process: it says so in
+// lines of its own ("wine: could not load kernel32.dll, status c0000135"),
+// or hexnote's start of the editor fails with the internal error wine then
+// gives. Each such line goes into the test's output after kWineStartFailure,
+// where tests/run_all.sh looks for it to run a failed test once more.
+void note_wine_start_failures(const std::string& err) {
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool from_wine = lower.starts_with("wine: ") || lower.starts_with("wine client error");
+    const bool internal = lower.find("could not be started: ") != std::string::npos &&
+                          lower.find("internal error") != std::string::npos;
+    if (from_wine || internal) std::cout << kWineStartFailure << line << std::endl;
+  }
+}
+
+}  // namespace
+
 Outcome EndToEnd::finish(Started& started) {
   int wait_status = 0;
   waitpid(started.pid, &wait_status, 0);
@@ -247,6 +323,7 @@ Outcome EndToEnd::finish(Started& started) {
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_file(root_ / "stdout");
   outcome.err = read_file(root_ / "stderr");
+  if (on_windows()) note_wine_start_failures(outcome.err);
   return outcome;
 }
 

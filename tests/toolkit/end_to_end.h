@@ -80,6 +80,11 @@ struct Started {
 
 bool on_windows();
 
+// What stands before a line in a test's output that tells of wine failing to
+// start a process; tests/run_all.sh runs a failed test with such a line
+// once more.
+inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
+
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
 bool under_ci();
@@ -138,9 +143,14 @@ std::string utf16_launcher();
 // Random bytes, the same for the same seed.
 std::string random_bytes(std::size_t count, unsigned seed);
 
+// How many wine prefixes the Windows tests take turns in: as many as run at
+// once (see EndToEnd::take_wine_prefix).
+inline constexpr int kWinePrefixes = 8;
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override;
+  ~EndToEnd() override;
 
   Outcome run(const std::vector<std::string>& args, const RunOptions& options = {});
   // The same in two halves, for a run that a test interferes with.
@@ -207,12 +217,22 @@ class EndToEnd : public ::testing::Test {
 
   // The wine prefix the Windows build runs in, where not the environment's.
   std::string wine_prefix_;
+  // The lock that keeps other tests out of wine_prefix_; -1 when none is held.
+  int wine_prefix_lock_ = -1;
 
   TempFolder folder_;
   const std::filesystem::path& root_ = folder_.path();
   std::filesystem::path work_;
   std::filesystem::path state_;
   std::filesystem::path bin_;
+
+ private:
+  // Under wine, takes a prefix of the pool beside the environment's
+  // WINEPREFIX (or ~/.wine) that no other test holds, waiting for one as
+  // long as all are held, and makes it at its first use. A run looks at
+  // every window of its prefix, and the editor doubles show windows: in a
+  // prefix of its own, a test meets no window but its own runs'.
+  void take_wine_prefix();
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
