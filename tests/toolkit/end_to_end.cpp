@@ -104,7 +104,9 @@ void EndToEnd::SetUp() {
     fs::copy_file(doubles / "notepad", bin_ / "notepad");
     return;
   }
-  take_wine_prefix();
+  // A fixture that set a prefix before, such as a second user of the same
+  // screen in a test, keeps it.
+  if (wine_prefix_.empty()) take_wine_prefix();
   const fs::path built = fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "editor_double" / "notepad.exe";
   if (fs::exists(built)) {
     fs::copy_file(built, bin_ / "notepad.exe");

@@ -215,7 +215,8 @@ class EndToEnd : public ::testing::Test {
   // test spells it: with "\" on Windows.
   std::string path_for_program(const std::string& name) const;
 
-  // The wine prefix the Windows build runs in, where not the environment's.
+  // The wine prefix the Windows build runs in, where not the environment's:
+  // one of the pool, taken by SetUp() unless set before it.
   std::string wine_prefix_;
   // The lock that keeps other tests out of wine_prefix_; -1 when none is held.
   int wine_prefix_lock_ = -1;
