@@ -132,6 +132,37 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_EQ(get_run(saving_nothing, saving_nothing).at(0).reason(), "nothing had been saved when Enter was pressed");
 }
 
+// The user at an editor who, done with the dump, leaves a folder of the
+// same name in the exchange file's place, which no run may remove.
+class FolderLeavingUser final : public Editor, public UserConsole {
+ public:
+  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
+    seen = testing::read_file("jputhexdump.txt");
+    fs::remove("jputhexdump.txt");
+    fs::create_directory("jputhexdump.txt");
+    std::ofstream("jputhexdump.txt/notes.txt") << "mine";
+    how = EditorReturn::kClosed;
+    return command_line == "notepad jputhexdump.txt" ? Status() : Status::error(command_line, "not the command");
+  }
+  bool wait_for_enter(std::string_view) override { return false; }
+  bool at_terminal() const override { return false; }
+  std::string seen;
+};
+
+class PutRun : public GetRun {};
+
+TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
+  std::ofstream("a.bin") << "AB";
+  FolderLeavingUser user;
+  const Status status = put_run("a.bin", "a.bin", user, user);
+  EXPECT_TRUE(status.ok() && status.is_warning()) << status.reason();
+  EXPECT_EQ(status.what(), "jputhexdump.txt");
+  EXPECT_EQ(status.reason(),
+            "the editor has closed, but this file, which holds the dump, could not be removed (Is a directory)");
+  EXPECT_TRUE(user.seen.starts_with("--Begin \"a.bin\"\r\n4142\r\n")) << user.seen;
+  EXPECT_EQ(testing::read_file("jputhexdump.txt/notes.txt"), "mine");
+}
+
 // The console window the program ends in stays open for the message only
 // where it would vanish with the program and someone can answer.
 TEST(WaitForEnter, KeepsAConsoleOfItsOwnOpenForItsMessage) {
