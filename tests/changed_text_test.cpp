@@ -77,9 +77,15 @@ TEST_F(ChangedText, IsReadAsMeant) {
   }
 }
 
-TEST_F(ChangedText, UnreadableUtf32IsNamedInTheError) {
+TEST_F(ChangedText, FailsAsTheTextAsMeantDoes) {
   paste(utf32_bytes("\uFEFFno dump here\r\n", false));
   expect_failure(run({}), "jgethexdump.txt: no --Begin line found; the text was read as UTF-32 BE");
+  EXPECT_TRUE(listing().empty());
+
+  // Facts behind em dashes are facts: they still catch a changed digit.
+  const std::string dump = expected_dump("ab.bin", std::string(16, '\x11'));
+  paste(replaced(replaced(dump, std::string(32, '1'), "2" + std::string(31, '1')), "--", "\u2014"));
+  expect_failure(run({}), "ab.bin: the text changed on its way");
   EXPECT_TRUE(listing().empty());
 }
 

@@ -1,5 +1,9 @@
 // The file layer against the real file system, in a fresh folder.
-#include "system/files.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
+#include "system/folder_names.h"
+#include "system/input_file.h"
+#include "system/output_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -86,21 +90,22 @@ TEST_F(Files, RecognisesTheSameFileInAnyName) {
 }
 
 TEST_F(Files, OutputFileReportsAFailedWriteOnClose) {
+  // A file size limit makes the buffer's last write fail, as a full disk
+  // would; the signal it sends otherwise is ignored, as hexnote does.
   OutputFile file;
-  ASSERT_TRUE(file.create("/dev/full").ok());
+  ASSERT_TRUE(file.create_new(path("x")).ok());
   ASSERT_TRUE(file.write("a few bytes that stay in the buffer").ok());
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 4;
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const Status closed = file.close();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
   EXPECT_FALSE(closed.ok());
-  EXPECT_EQ(closed.reason(), "No space left on device");
-}
-
-TEST_F(Files, OutputFileEmptiesAnExistingFile) {
-  write("x", "a long old content");
-  OutputFile file;
-  ASSERT_TRUE(file.create(path("x")).ok());
-  ASSERT_TRUE(file.write("new").ok());
-  ASSERT_TRUE(file.close().ok());
-  EXPECT_EQ(read("x"), "new");
+  EXPECT_EQ(closed.reason(), "File too large");
 }
 
 TEST_F(Files, ReplacementPutsTheNewContentInPlaceOnlyOnCommit) {
@@ -159,8 +164,9 @@ TEST_F(Files, OutputFileKeepsEveryByteWhateverTheWriteSizes) {
                                OutputFile::kBufferSize + 1, 3 * OutputFile::kBufferSize};
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
+    fs::remove(dir_ / "x");
     OutputFile file;
-    ASSERT_TRUE(file.create(path("x")).ok());
+    ASSERT_TRUE(file.create_new(path("x")).ok());
     std::string model;
     for (int i = 0; i < 60; ++i) {
       const std::size_t size = random() % 2 == 0 ? edges[random() % std::size(edges)]

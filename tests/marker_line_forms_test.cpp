@@ -26,6 +26,10 @@ TEST(MarkerLineForms, ReadsEveryFormAsMeantAndNothingElse) {
       {"-\u2014Begin \"x\"", true, "--Begin \"x\"", ""},
       {"\u2014SHA256\u2002ae4b", true, "--SHA256 ae4b", ""},
       {"--Begin\u00A0\"x\"", true, "--Begin \"x\"", ""},
+      {"--Begin \u00AB\u00A0x\u202F\u00BB", true, "--Begin \"x\"", ""},
+      {"--Begin \xAB\xA0x\xA0\xBB", true, "--Begin \"x\"", ""},
+      {"--Begin \u00AB x \u00BB", true, "--Begin \" x \"", ""},
+      {"--Begin \"\u00A0x\u00A0\"", true, "--Begin \"\u00A0x\u00A0\"", ""},
       {"--Begin\u202F\uFF02x\uFF02", true, "--Begin \"x\"", ""},
       {"\x97" "Begin\xA0\x93x\x94", true, "--Begin \"x\"", ""},
       // A byte that ends a UTF-8 character is that character: U+2014 ends

@@ -1,5 +1,7 @@
 // Parts of the runs that the end-to-end tests cannot reach.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ TEST(WriteDumpText, SourceThatChangesSizeWhileReadIsAFailure) {
     fs::resize_file(source_name, later_size);
 
     OutputFile out;
-    ASSERT_TRUE(out.create(dir / "dump.txt").ok());
+    ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
     const Status status = write_dump_text(source, "changing.bin", out);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.what(), source_name);
@@ -58,7 +60,7 @@ TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
   close(folder);
 
   OutputFile out;
-  ASSERT_TRUE(out.create(dir / "dump.txt").ok());
+  ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
   const Status status = write_dump_text(source, "failing.bin", out);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.what(), source_name);
@@ -66,13 +68,24 @@ TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
 }
 
 TEST(WriteDumpText, OutputThatFailsIsAFailure) {
+  const testing::TempFolder dir;
   InputFile source;
   ASSERT_TRUE(source.open("/proc/self/exe").ok());
   OutputFile out;
-  ASSERT_TRUE(out.create("/dev/full").ok());
+  ASSERT_TRUE(out.create_new(dir / "dump.txt").ok());
+  // A file size limit fails the writes, as a full disk would; its signal is
+  // ignored, as hexnote does.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 1000;
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const Status status = write_dump_text(source, "x", out);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
   EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.reason(), "No space left on device");
+  EXPECT_EQ(status.reason(), "File too large");
 }
 
 // The user who saves the dump only when asked at the console, in the

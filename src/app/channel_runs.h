@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "system/clipboard.h"
-#include "system/files.h"
+#include "system/output_file.h"
 #include "system/status.h"
 
 namespace hexnote {

@@ -7,7 +7,8 @@
 
 #include "system/console.h"
 #include "system/editor.h"
-#include "system/files.h"
+#include "system/input_file.h"
+#include "system/output_file.h"
 #include "system/status.h"
 
 namespace hexnote {

@@ -44,9 +44,12 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
       status = put_run(file, name, editor, console);
       break;
     case Channel::kClipboard: {
+      // Reached once the file is open: a missing file is the first to hear of.
       std::unique_ptr<Clipboard> clipboard;
-      status = system_clipboard(clipboard);
-      if (status.ok()) status = copy_run(file, name, *clipboard);
+      status = put_to(file, name, [&clipboard](OutputFile& out) {
+        if (Status reached = system_clipboard(clipboard); !reached.ok()) return reached;
+        return clipboard->open_for_writing(out);
+      });
       break;
     }
     case Channel::kStream:

@@ -23,6 +23,11 @@ constexpr std::string_view kQuotationMarks[] = {
     "\u301D", "\u301E", "\u301F", "\uFF02",  // 〝 〞 〟 ＂
     "\x84", "\x93", "\x94", "\xAB", "\xBB",
 };
+// The guillemets, and the no-break blanks that French typography sets
+// inside them, which the writer's quotation marks never had.
+constexpr std::string_view kOpeningGuillemets[] = {"\u00AB", "\xAB"};
+constexpr std::string_view kClosingGuillemets[] = {"\u00BB", "\xBB"};
+constexpr std::string_view kGuillemetBlanks[] = {"\u00A0", "\u202F", "\u2009", "\xA0"};
 constexpr std::string_view kBlanks[] = {
     " ", "\t",
     "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
@@ -137,7 +142,9 @@ bool read_marker_line(std::string_view line, std::string& meant, std::string_vie
   rest.remove_prefix(blank);
   if (const std::size_t mark = form_at_start(rest, kQuotationMarks); mark != 0) {
     meant += '"';
+    const bool guillemet = form_at_start(rest, kOpeningGuillemets) == mark;
     rest.remove_prefix(mark);
+    if (guillemet) rest.remove_prefix(form_at_start(rest, kGuillemetBlanks));
   }
   // The blanks at the end, then the quotation mark before them.
   std::size_t trailing_blanks = 0;
@@ -146,7 +153,11 @@ bool read_marker_line(std::string_view line, std::string& meant, std::string_vie
     ++trailing_blanks;
   }
   const std::size_t mark = form_at_end(rest, kQuotationMarks);
-  meant += rest.substr(0, rest.size() - mark);
+  std::string_view name = rest.substr(0, rest.size() - mark);
+  if (mark != 0 && form_at_end(rest, kClosingGuillemets) == mark) {
+    name.remove_suffix(form_at_end(name, kGuillemetBlanks));
+  }
+  meant += name;
   if (mark != 0) meant += '"';
   meant.append(trailing_blanks, ' ');
   return true;

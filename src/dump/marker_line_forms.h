@@ -43,8 +43,9 @@ std::size_t invisible_start_size(std::string_view line);
 // ASCII letters and digits ("Begin", "End", "Size"); a Unicode blank after
 // it read as a blank; a typographic quotation mark right after that blank,
 // and one that ends the line before its blanks, read as '"', and those
-// blanks as blanks. What lies between stays as it is (a name may hold any
-// of these). Puts the line as meant in `meant` and the quoting skipped in
+// blanks as blanks, as is a no-break blank right inside guillemets
+// (« ab.bin », as French typography sets them). What lies between stays
+// as it is (a name may hold any of these). Puts the line as meant in `meant` and the quoting skipped in
 // `quoting` (a view of `line`); false, with both unspecified, for any
 // other line. Marks in the single bytes of the Windows code pages (0x93,
 // 0x97, 0xA0, ...) count where they are not part of UTF-8.

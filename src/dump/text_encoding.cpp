@@ -98,11 +98,16 @@ TextDecoder::Part TextDecoder::next(std::string_view& raw, char* room) {
   return next_units(raw, room);
 }
 
+namespace {
+
+// The value of the UTF-32 unit at `unit`.
 template <bool kLittleEndian>
 char32_t value_of(const unsigned char* unit) {
   return kLittleEndian ? char32_t{unit[0]} | char32_t{unit[1]} << 8 | char32_t{unit[2]} << 16 | char32_t{unit[3]} << 24
                        : char32_t{unit[3]} | char32_t{unit[2]} << 8 | char32_t{unit[1]} << 16 | char32_t{unit[0]} << 24;
 }
+
+}  // namespace
 
 template <bool kLittleEndian>
 TextDecoder::Part TextDecoder::next_utf32_in(std::string_view& raw, char* room) {

@@ -23,7 +23,7 @@
 
 #include "system/editor.h"
 #include "system/editor_posix.h"
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/install_paths.h"
 #include "system/os_error.h"
 

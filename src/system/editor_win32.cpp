@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "system/editor.h"
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/os_error.h"
 #include "system/wide_win32.h"
 

@@ -4,8 +4,11 @@
 
 #include "system/exchange_messages.h"
 #include "system/exchange_names.h"
-#include "system/files.h"
+#include "system/file_entries.h"
+#include "system/file_replacement.h"
+#include "system/folder_names.h"
 #include "system/os_error.h"
+#include "system/output_file.h"
 
 namespace hexnote {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "system/exchange_lock.h"
-#include "system/files.h"
 #include "system/interrupt.h"
+#include "system/output_file.h"
 #include "system/status.h"
 
 namespace hexnote {

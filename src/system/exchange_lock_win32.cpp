@@ -18,6 +18,7 @@
 #include "system/lock_record.h"
 #include "system/os_error.h"
 #include "system/files_win32.h"
+#include "system/folder_names.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {

@@ -1,5 +1,7 @@
 #include "system/exchange_names.h"
 
+#include "system/folder_names.h"
+
 namespace hexnote {
 
 std::string_view refusal_of_own_name(std::string_view name, NameRules rules) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/name_rules.h"
-#include "system/files.h"
+#include "system/file_replacement.h"
 
 namespace hexnote {
 

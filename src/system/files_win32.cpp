@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/files_win32.h"
+#include "system/folder_names.h"
+#include "system/folder_pin.h"
+#include "system/input_file.h"
 #include "system/os_error.h"
+#include "system/output_file.h"
 #include "system/wide_win32.h"
 
 namespace hexnote {
@@ -182,7 +186,7 @@ bool InputFile::is_same_file_as(const std::string& other) const {
 
 // Every new file gets its folder's inherited security, whatever the access
 // asked for.
-Status OutputFile::open_handle(const std::string& name, bool only_new, bool& name_taken, NewFileAccess) {
+Status OutputFile::open_handle(const std::string& name, bool& name_taken, NewFileAccess) {
   // CREATE_NEW fails for anything at the name, a link included; the link
   // itself is looked at, never what it points to.
   // Deleting stays allowed, so that an interrupted run can remove the file
@@ -190,12 +194,11 @@ Status OutputFile::open_handle(const std::string& name, bool only_new, bool& nam
   const std::wstring path = native_path(name);
   prepare(name);
   const HANDLE handle =
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                  only_new ? CREATE_NEW : CREATE_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL | (only_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    name_taken = only_new && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
     if (is_directory(native_path(name))) return os_error(name, FoundError::kIsAFolder);
     return name_error(name, error);
   }
@@ -215,10 +218,9 @@ Status OutputFile::write_through(const char* bytes, std::size_t count) {
   return {};
 }
 
-Status OutputFile::close_handle(bool durable) {
+Status OutputFile::close_handle() {
   Status status;
-  if (durable && !FlushFileBuffers(handle_of(handle_))) status = last_os_error(name_);
-  if (!CloseHandle(handle_of(handle_)) && status.ok()) status = last_os_error(name_);
+  if (!CloseHandle(handle_of(handle_))) status = last_os_error(name_);
   handle_ = -1;
   return status;
 }

@@ -2,7 +2,7 @@
 // window, each reported to a handler on a thread of its own.
 #include <windows.h>
 
-#include "system/files.h"
+#include "system/file_entries.h"
 #include "system/interrupt.h"
 #include "system/os_error.h"
 

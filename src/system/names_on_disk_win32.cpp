@@ -2,7 +2,7 @@
 // and wildcard matches.
 #include <windows.h>
 
-#include "system/files.h"
+#include "system/folder_names.h"
 #include "base/name_rules.h"
 #include "system/names_on_disk.h"
 #include "system/files_win32.h"

@@ -4,7 +4,8 @@
 #ifndef HEXNOTE_SYSTEM_STANDARD_STREAMS_H_
 #define HEXNOTE_SYSTEM_STANDARD_STREAMS_H_
 
-#include "system/files.h"
+#include "system/input_file.h"
+#include "system/output_file.h"
 
 namespace hexnote {
 

@@ -1,45 +1,14 @@
-#include "system/files.h"
+#include "system/file_replacement.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <new>
 
+#include "system/file_entries.h"
+#include "system/folder_names.h"
 #include "system/os_error.h"
 
 namespace hexnote {
-std::string folder_named(const std::string& name) {
-  std::string_view folder = folder_of(name);
-  if (folder.size() > 1) return std::string(folder.substr(0, folder.size() - 1));
-  if (!folder.empty()) return std::string(folder);
-  return current_folder_name();
-}
-
-Status OutputFile::create(const std::string& name) {
-  bool name_taken = false;
-  return open_handle(name, false, name_taken);
-}
-
-Status OutputFile::create_new(const std::string& name, bool* name_taken, NewFileAccess access) {
-  bool taken = false;
-  Status status = open_handle(name, true, taken, access);
-  if (name_taken != nullptr) *name_taken = taken;
-  return status;
-}
-
 namespace {
-
-// A name in `folder` that no other run picks at the same moment; a taken
-// one is skipped. It is short (13 characters at most), so that it fits
-// wherever a target's name of that length would.
-std::string spare_name_in(const std::string& folder) {
-  static std::uint64_t serial =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  ++serial;
-  return folder + ".hexnote-" + std::to_string(serial % 10000);
-}
-
-constexpr int kSpareNameAttempts = 100;
 
 // Whether the names `a` and `b` are in one folder, whatever the spelling.
 bool in_one_folder(const std::string& a, const std::string& b) {
@@ -50,115 +19,6 @@ bool in_one_folder(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-Status OutputFile::create_beside(const std::string& beside, NewFileAccess access) {
-  const std::string folder(folder_of(beside));
-  for (int attempt = 0; attempt < kSpareNameAttempts; ++attempt) {
-    bool name_taken = false;
-    Status status = open_handle(spare_name_in(folder), true, name_taken, access);
-    if (!name_taken) return status;
-  }
-  return Status::error(beside, "no free name for a temporary file");
-}
-
-Status OutputFile::sync() {
-  if (Status status = flush(); !status.ok()) return status;
-  return stream_write_ ? Status() : sync_handle();
-}
-
-void InputFile::read_from(ReadFunction read, std::string name) {
-  stream_ = std::move(read);
-  name_ = std::move(name);
-  size_ = 0;
-}
-
-Status InputFile::read_stream(char* buffer, std::size_t capacity, std::size_t& count) {
-  // A pipe gives what it has; the caller expects a short read only at the end.
-  count = 0;
-  while (count < capacity) {
-    std::size_t got = 0;
-    if (Status status = stream_(buffer + count, capacity - count, got); !status.ok()) return status;
-    if (got == 0) break;
-    count += got;
-  }
-  return {};
-}
-
-void OutputFile::write_to(WriteFunction write, EndFunction end, std::string name) {
-  discard();
-  prepare(name);
-  stream_write_ = std::move(write);
-  stream_end_ = std::move(end);
-}
-
-Status OutputFile::write_out(const char* bytes, std::size_t count) {
-  return stream_write_ ? stream_write_({bytes, count}) : write_through(bytes, count);
-}
-
-void OutputFile::prepare(const std::string& name) {
-  name_ = name;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  buffered_ = 0;
-}
-
-Status OutputFile::write(std::string_view bytes) {
-  // Large writes skip the copy into the buffer.
-  if (buffered_ == 0 && bytes.size() >= kBufferSize / 4) return write_out(bytes.data(), bytes.size());
-  if (bytes.size() <= kBufferSize - buffered_) {
-    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
-    buffered_ += bytes.size();
-    return {};
-  }
-  if (Status status = flush(); !status.ok()) return status;
-  if (bytes.size() >= kBufferSize) return write_out(bytes.data(), bytes.size());
-  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-  buffered_ = bytes.size();
-  return {};
-}
-
-Status OutputFile::flush() {
-  const std::size_t count = buffered_;
-  buffered_ = 0;
-  return count == 0 ? Status() : write_out(buffer_.get(), count);
-}
-
-Status OutputFile::close(bool durable) {
-  if (!is_open()) return {};
-  const Status written = flush();
-  if (stream_write_) {
-    const EndFunction end = std::move(stream_end_);
-    stream_write_ = nullptr;
-    stream_end_ = nullptr;
-    const Status ended = end ? end(written.ok()) : Status();
-    return written.ok() ? ended : written;
-  }
-  const Status closed = close_handle(durable && written.ok());
-  return written.ok() ? closed : written;
-}
-
-void OutputFile::discard() {
-  buffered_ = 0;
-  if (stream_write_) {
-    const EndFunction end = std::move(stream_end_);
-    stream_write_ = nullptr;
-    stream_end_ = nullptr;
-    if (end) {
-      [[maybe_unused]] const Status ended = end(false);
-    }
-    return;
-  }
-  // The file is about to be removed: what closing it says does not matter.
-  if (is_open()) {
-    [[maybe_unused]] const Status closed = close_handle(false);
-  }
-}
-
-OutputFile::~OutputFile() {
-  try {
-    discard();
-  } catch (const std::bad_alloc&) {
-  }
-}
 
 FileReplacement::~FileReplacement() {
   // A run ended by a failed allocation cleans up here too; if even that
@@ -292,13 +152,8 @@ void FileReplacement::abandon() {
 
 Status FileReplacement::fail(const Status& status) {
   abandon();
-  failure_ = Status::error(target_, status.reason());
+  failure_ = Status::error(target_, status.reason(), status.cause());
   return failure_;
-}
-
-std::string_view folder_of(std::string_view name) {
-  const std::size_t last = name.find_last_of(kFolderSeparators);
-  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
 }  // namespace hexnote
