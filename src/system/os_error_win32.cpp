@@ -52,6 +52,7 @@ std::string os_reason(OsErrorCode error) {
       return "File exists";
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return "Broken pipe";
     default:
       break;

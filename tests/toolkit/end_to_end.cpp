@@ -104,7 +104,8 @@ void EndToEnd::SetUp() {
     fs::copy_file(doubles / "notepad", bin_ / "notepad");
     return;
   }
-  // A second user of a test's own prefix is given it before.
+  // A fixture that set a prefix before, such as a second user of the same
+  // screen in a test, keeps it.
   if (wine_prefix_.empty()) take_wine_prefix();
   const fs::path built = fs::path(env_or("HEXNOTE_WINDOWS_EXE", "")).parent_path() / "editor_double" / "notepad.exe";
   if (fs::exists(built)) {
@@ -264,6 +265,8 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     if (on_windows()) {
       setenv("LC_ALL", options.windows_locale.c_str(), 1);
       if (!options.locale_folder.empty()) setenv("LOCPATH", options.locale_folder.c_str(), 1);
+    } else {
+      setenv("LC_ALL", options.posix_locale.c_str(), 1);
     }
     if (options.file_size_limit >= 0) {
       // The editor double lifts the soft limit again for itself.
