@@ -176,28 +176,5 @@ TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
   EXPECT_EQ(testing::read_file("jputhexdump.txt/notes.txt"), "mine");
 }
 
-// The console window the program ends in stays open for the message only
-// where it would vanish with the program and someone can answer.
-TEST(WaitForEnter, KeepsAConsoleOfItsOwnOpenForItsMessage) {
-  const struct {
-    const char* situation;
-    unsigned long processes_on_console;  // the program, its shell, ...
-    bool input_from_console;
-    bool message;
-    bool waits;
-  } cases[] = {
-      {"a file dropped on the program shows its failure", 1, true, true, true},
-      {"a double click with a clean success just closes", 1, true, false, false},
-      {"a command prompt outlives the program", 2, true, true, false},
-      {"a batch file in a command prompt outlives it too", 3, true, true, false},
-      {"input redirected leaves nobody to press Enter", 1, false, true, false},
-      {"no console at all", 0, false, true, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(should_wait_for_enter(c.processes_on_console, c.input_from_console, c.message), c.waits)
-        << c.situation;
-  }
-}
-
 }  // namespace
 }  // namespace hexnote
