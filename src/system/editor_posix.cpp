@@ -26,6 +26,7 @@
 #include "system/file_entries.h"
 #include "system/install_paths.h"
 #include "system/os_error.h"
+#include "system/own_program.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ std::string joined_with_or(const std::vector<std::string>& places) {
 std::string not_found_reason(const std::string& editor) {
   std::string reason = "the editor was not found on the command search path";
   if (editor != "notepad") return reason;
-  const std::vector<std::string> places = stand_in_places("/proc/self/exe");
+  const std::vector<std::string> places = stand_in_places(own_program_path());
   for (const std::string& place : places) {
     if (::access(place.c_str(), F_OK) == 0) {
       return reason + ", and hexnote's stand-in " + place + " is not used: " + why_not_trusted(place) +
@@ -198,7 +199,7 @@ std::string why_not_trusted(const std::string& path) {
 bool is_trusted_program(const std::string& path) { return why_not_trusted(path).empty(); }
 
 std::string installed_stand_in() {
-  for (const std::string& place : stand_in_places("/proc/self/exe")) {
+  for (const std::string& place : stand_in_places(own_program_path())) {
     if (is_trusted_program(place)) return place;
   }
   return {};
