@@ -151,11 +151,12 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
 // same name in the exchange file's place, which no run may remove.
 class FolderLeavingUser final : public Editor, public UserConsole {
  public:
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
-    seen = testing::read_file("jputhexdump.txt");
-    fs::remove("jputhexdump.txt");
-    fs::create_directory("jputhexdump.txt");
-    std::ofstream("jputhexdump.txt/notes.txt") << "mine";
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
+    const fs::path file = fs::path(folder) / "jputhexdump.txt";
+    seen = testing::read_file(file);
+    fs::remove(file);
+    fs::create_directory(file);
+    std::ofstream(file / "notes.txt") << "mine";
     how = EditorReturn::kClosed;
     return command_line == "notepad jputhexdump.txt" ? Status() : Status::error(command_line, "not the command");
   }
@@ -175,7 +176,7 @@ TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
   EXPECT_EQ(status.reason(),
             "the editor has closed, but this file, which holds the dump, could not be removed (Is a directory)");
   EXPECT_TRUE(user.seen.starts_with("--Begin \"a.bin\"\r\n4142\r\n")) << user.seen;
-  EXPECT_EQ(testing::read_file("jputhexdump.txt/notes.txt"), "mine");
+  EXPECT_EQ(testing::read_file(".jputhexdump.txt.d/jputhexdump.txt/notes.txt"), "mine");
 }
 
 }  // namespace
