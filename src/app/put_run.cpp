@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/printable.h"
+#include "app/run_name_rules.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/file_parts.h"
@@ -14,8 +15,6 @@
 #include "system/exchange_file.h"
 #include "system/exchange_file_start.h"
 #include "system/exchange_names.h"
-#include "base/name_rules.h"
-#include "system/names_on_disk.h"
 #include "system/sha256.h"
 
 namespace hexnote {
@@ -82,9 +81,7 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
 Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
   // A device opens as something else than a file, and differently for
   // each device; the name rules say what it is.
-  if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
-    return Status::error(path, "refused: " + std::string(refusal));
-  }
+  if (Status status = put_name_before_opening(path, name); !status.ok()) return status;
   if (Status status = source.open(path); !status.ok()) return status;
   if (source.is_same_file_as(kPutExchangeFile)) {
     return Status::error(path, "this is the exchange file itself; copy it under another name first");
@@ -93,17 +90,7 @@ Status open_source(const std::string& path, std::string_view name, InputFile& so
   if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
     return Status::error(path, "this is the exchange file's lock; copy it under another name first");
   }
-  // The receiving side may tell case apart, and knows no short aliases.
-  carried = respelled(name, path, spelled_last_part);
-  for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
-                                         refusal_of_own_name(carried, kThisPlatform)}) {
-    if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
-  }
-  // A name that get mode here would refuse could come back nowhere.
-  if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
-    return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
-  }
-  return {};
+  return put_carried_name(path, name, carried);
 }
 
 namespace {
@@ -115,13 +102,13 @@ namespace {
 // run reports, a file that stays a warning.
 Status show_exchange_file(ExchangeFile& exchange, Editor& editor, UserConsole& console) {
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, how); !status.ok()) return status;
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
   // An editor that returned at once may still be reading the file, or hand
   // it to a window that shows it only now; without a terminal to ask at,
   // nobody could say when that is done.
   if (how == EditorReturn::kAtOnce && console.at_terminal()) {
     [[maybe_unused]] const bool answered =
-        console.wait_for_enter("the editor returned at once: copy the text, then press Enter here");
+        console.wait_for_enter("the editor returned at once: copy the text, close the editor's tab, then press Enter here");
   }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
@@ -191,7 +178,7 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     InputFile source;
     std::string carried;
     if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
-    if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
+    if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
   return show_exchange_file(exchange, editor, console);
 }
@@ -225,7 +212,7 @@ Status put_parts_run(const std::string& path, std::string_view name, std::uint64
     if (status.ok()) status = out.close();
     if (!status.ok()) {
       out.discard();
-      return status;
+      return exchange.as_named(status);
     }
     // An exchange file that stayed is taken away by the next part's
     // creation, or said at the end.
