@@ -126,7 +126,8 @@ TEST_F(Parts, AnInterruptDuringAPutInPartsLeavesNothing) {
   wait_until_editor_holds();
   // Part 2 shown: the run holds its exchange file and the lock of it, as
   // from its start.
-  EXPECT_EQ(listing(), (std::set<std::string>{"data.bin", "jputhexdump.txt", ".jputhexdump.txt.lock"}));
+  EXPECT_EQ(listing(), (std::set<std::string>{"data.bin", ".jputhexdump.txt.d/", ".jputhexdump.txt.d/jputhexdump.txt",
+                                              ".jputhexdump.txt.lock"}));
   ASSERT_EQ(kill(started.pid, SIGINT), 0);
   const Outcome outcome = finish(started);
   release_editor();

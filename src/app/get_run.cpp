@@ -318,7 +318,13 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
   TextPump pump(text);
   DumpReader reader;
   std::vector<Status> outcomes;
-  PartStore parts(begin_target);
+  // A whole file made of parts is named by the parts, as this system
+  // names files already.
+  PartStore parts([](const std::string& whole, FileReplacement& target) {
+    std::string name;
+    const Status begun = begin_target(whole, name, target);
+    return begun.ok() ? Status() : begun;
+  });
   std::unique_ptr<DumpInProgress> dump;
   for (;;) {
     std::string_view bytes;

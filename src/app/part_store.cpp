@@ -82,12 +82,9 @@ Status PartStore::admit(const std::string& name, std::uint64_t size, const PartL
   const std::string whole_name(whole_name_of(name));
   // The whole file must be one get mode would rebuild, before a part of it
   // is kept.
-  for (const std::string_view refusal :
-       {refusal_of_target_name(whole_name, kThisPlatform), refusal_of_own_name(whole_name, kThisPlatform)}) {
-    if (!refusal.empty()) {
-      return Status::error(name, "refused: a part of " + printable(whole_name) + ", whose name get mode refuses: " +
-                                     std::string(refusal));
-    }
+  if (const std::string refusal = refusal_of_name_to_rebuild(whole_name, kThisPlatform); !refusal.empty()) {
+    return Status::error(name, "refused: a part of " + printable(whole_name) + ", whose name get mode refuses: " +
+                                   refusal);
   }
   const PartSet set{part.count, part.total, whole_digest};
   const std::string record = part_record_name(whole_name);
