@@ -21,8 +21,8 @@ namespace hexnote {
 using TargetBeginner = std::function<Status(const std::string& name, FileReplacement& target)>;
 
 // The sets of parts one get run took parts of. While a set is collected, a
-// hidden record beside its parts (".report.pdf.hexnote-parts") holds what
-// its parts share, so that a part of another set for the same file is told
+// record beside its parts (".report.pdf.hexnote-parts") holds what its
+// parts share, so that a part of another set for the same file is told
 // apart in a later run too.
 class PartStore {
  public:
