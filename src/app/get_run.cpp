@@ -184,8 +184,9 @@ Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpF
   return {};
 }
 
-// "999 bytes, not the 1000 that its --Size line says; line 7: a blank
-// after the digits": how the bytes read differ from the facts.
+// "999 bytes, not the 1000 its --Size line says; the first damaged line is
+// line 7: a blank after the digits": how the bytes read differ from the
+// facts.
 std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const DamageCheck& damage) {
   std::string words;
   if (size != facts.size()) {

@@ -49,6 +49,41 @@ Result read_text(std::string_view text, std::size_t piece_size) {
   return result;
 }
 
+// Every dump of the text, as read with `repairs` (of the one at line
+// `begin_line` only, where not 0): what each gave, its name and how it
+// ended, one after another; checks the bound of each read.
+std::string read_all(std::string_view text, std::size_t piece_size, unsigned repairs, std::uint64_t begin_line,
+                     std::uint64_t* first_begin_line) {
+  hexnote::DumpReader reader = repairs == hexnote::kNoRepair && begin_line == 0
+                                   ? hexnote::DumpReader()
+                                   : hexnote::DumpReader(repairs, begin_line);
+  std::string out(hexnote::DumpReader::max_decoded_size(piece_size), '\0');
+  std::string dumps;
+  std::size_t start = 0;
+  std::string_view piece;
+  for (std::size_t steps = 0;; ++steps) {
+    // Each step takes text, decodes a line, or ends a dump.
+    check(steps <= 4 * text.size() + 16);
+    if (piece.empty() && !reader.holds_text() && start < text.size()) {
+      piece = text.substr(start, piece_size);
+      start += piece.size();
+    }
+    const bool at_end = piece.empty() && !reader.holds_text() && start >= text.size();
+    const std::size_t count = at_end ? reader.finish(out.data()) : reader.read(piece, out.data());
+    // What one call decodes comes from one piece, or from the text's end.
+    check(count <= hexnote::DumpReader::max_decoded_size(at_end ? 0 : piece_size));
+    dumps.append(out.data(), count);
+    if (!reader.dump_ended()) continue;
+    if (reader.phase() != hexnote::DumpReader::Phase::kSeekingBegin) {
+      if (first_begin_line != nullptr && *first_begin_line == 0) *first_begin_line = reader.begin_line();
+      dumps += "|" + std::to_string(static_cast<int>(reader.phase())) + "|" + reader.name() + "|" +
+               std::to_string(static_cast<int>(reader.facts().state())) + "|";
+    }
+    if (begin_line != 0 || !reader.next_dump()) break;
+  }
+  return dumps;
+}
+
 // Cuts the text into lines, checking how much of a line is ever held.
 void check_line_memory(std::string_view text, std::size_t piece_size) {
   hexnote::TextLines lines;
@@ -93,6 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(decode(text, text.size() + 1) == decode(text, piece_size));
   check(whole.phase == pieces.phase);
   check(whole.bytes == pieces.bytes);
+  // All the dumps, and each reading that undoes damage of the first, read
+  // the same wherever the pieces end.
+  std::uint64_t begin_line = 0;
+  const std::string all = read_all(text, text.size() + 1, hexnote::kNoRepair, 0, &begin_line);
+  check(all == read_all(text, piece_size, hexnote::kNoRepair, 0, nullptr));
+  if (begin_line != 0) {
+    const unsigned repairs = 1 + data[0] / 64 % 15;
+    const std::string repaired = read_all(text, text.size() + 1, repairs, begin_line, nullptr);
+    if (whole.name.size() <= hexnote::kMaxNameLength) {
+      check(repaired == read_all(text, piece_size, repairs, begin_line, nullptr));
+    }
+  }
   // A Begin line longer than is kept has a name too long to be used either way.
   if (whole.name.size() <= hexnote::kMaxNameLength) {
     check(whole.name == pieces.name);
