@@ -322,10 +322,12 @@ TEST_F(Pipes, ACutOffInputRebuildsNothing) {
 }
 
 TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {
-  if (on_windows()) GTEST_SKIP() << "the pipe is made here for the POSIX build";
   write("big.bin", random_bytes(4 * 1024 * 1024, 8));
   // The reader takes a little and goes, as head does; hexnote starts with
   // SIGPIPE at its default, as from a shell.
+  std::vector<std::string> command = {std::getenv("HEXNOTE_BINARY") ? std::getenv("HEXNOTE_BINARY") : "hexnote"};
+  if (on_windows()) command = {"wine", std::getenv("HEXNOTE_WINDOWS_EXE")};
+  command.insert(command.end(), {"--stdout", "big.bin"});
   int text_pipe[2];
   ASSERT_EQ(pipe(text_pipe), 0);
   const fs::path err = root_ / "err";
@@ -337,18 +339,29 @@ TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err_fd, 2);
     close(text_pipe[0]);
-    execl(std::getenv("HEXNOTE_BINARY"), "hexnote", "--stdout", "big.bin", static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(text_pipe[1]);
   char taken[100];
-  ASSERT_EQ(::read(text_pipe[0], taken, sizeof taken), static_cast<ssize_t>(sizeof taken));
+  std::size_t got = 0;
+  while (got < sizeof taken) {
+    const ssize_t now = ::read(text_pipe[0], taken + got, sizeof taken - got);
+    if (now <= 0) break;
+    got += static_cast<std::size_t>(now);
+  }
+  EXPECT_EQ(got, sizeof taken);
   close(text_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(read_file(err), "hexnote: standard output: Broken pipe\n");
+  std::string said = read_file(err);
+  std::erase(said, '\r');
+  EXPECT_EQ(said, "hexnote: standard output: Broken pipe\n");
 }
 
 }  // namespace

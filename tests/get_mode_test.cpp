@@ -316,6 +316,41 @@ TEST_F(GetMode, RebuildsFromEveryEncodingNotepadSaves) {
   }
 }
 
+TEST_F(GetMode, ANameThatIsNotUtf8IsReadInWindows1252AndSaidSo) {
+  // As an editor set to Latin-1 or Windows' ANSI code page saves the name.
+  const std::string accented = "r\u00e9sum\u00e9.bin";
+  const struct {
+    std::string name;
+    std::string file;
+    const char* bytes;  // as the warning shows them
+  } cases[] = {
+      {"r\xe9sum\xe9.bin", accented, "r\\xE9sum\\xE9.bin"},
+      {"\x80 f\xfcr \xc4pfel.txt", "\u20ac f\u00fcr \u00c4pfel.txt", "\\x80 f\\xFCr \\xC4pfel.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, "old");
+    paste(expected_dump(c.name, "new"));
+    const Outcome outcome = run({});
+    // The Windows build reads the ANSI code page as a matter of course.
+    if (on_windows()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    } else {
+      expect_warning(outcome, "hexnote: " + c.file + ": rebuilt, but the name in the text was not UTF-8: it was read as "
+                                  "Windows-1252 (the bytes " + c.bytes + ")");
+    }
+    EXPECT_EQ(read(c.file), "new");
+    EXPECT_EQ(listing(), std::set<std::string>{c.file});
+    fs::remove(work_ / c.file);
+  }
+  if (on_windows()) return;
+  // Where names are not UTF-8 the bytes are the name.
+  paste(expected_dump("r\xe9sum\xe9.bin", "new"));
+  const Outcome outcome = run({}, {.posix_locale = "C"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(listing(), std::set<std::string>{"r\xe9sum\xe9.bin"});
+}
+
 TEST_F(GetMode, TextNotValidInItsEncodingIsDamageOrNamedInTheError) {
   std::string text = "\xFF\xFE" + utf16_text(expected_dump_without_facts("x.bin", "AB"), u"", true);
   // A lone high surrogate after the data line's digits.

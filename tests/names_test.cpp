@@ -1,7 +1,7 @@
 // The name rules, judged by the rules of both systems wherever the tests run.
 #include "app/arguments.h"
 #include "app/printable.h"
-#include "dump/dump_format.h"
+#include "base/own_names.h"
 #include "base/name_rules.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,8 @@ namespace {
 // refuses to.
 std::string put_outcome(std::string_view argument_text, NameRules rules) {
   const std::string_view carried = carried_name(argument_text, rules);
-  std::string_view refusal = refusal_of_carried_name(carried);
-  if (refusal.empty()) refusal = refusal_before_lookup(carried, rules);
-  return refusal.empty() ? std::string(carried) : "refused: " + std::string(refusal);
+  const std::string refusal = refusal_of_name_to_carry(carried, rules);
+  return refusal.empty() ? std::string(carried) : "refused: " + refusal;
 }
 
 TEST(BareName, IsTheTextAfterTheLastBackslash) {
@@ -60,7 +59,8 @@ TEST(CarriedName, IsANameGetModeAcceptsOrARefusal) {
       {"C:/docs/x.bin", "C:/docs/x.bin", "x.bin"},
       {"C:x.bin", "C:x.bin", "x.bin"},
       {"C:", "C:", "refused: the name to carry is empty"},
-      {"Screenshot 10:30.png", "Screenshot 10:30.png", "Screenshot 10:30.png"},
+      {"Screenshot 10:30.png", "Screenshot 10:30.png",
+       "refused: the dump would carry a name that cannot be rebuilt: the name holds a colon"},
       {"\xe8\xa1\xa8.bin", "\xe8\xa1\xa8.bin", "\xe8\xa1\xa8.bin"},
       {"dir\\", "refused: the name to carry is empty", "refused: the name to carry is empty"},
       {"/home/u/", "refused: the name to carry is empty", "refused: the name to carry is empty"},
@@ -201,6 +201,98 @@ TEST(TargetName, RefusesNamesThatCannotBeRebuiltSafely) {
   }
 }
 
+TEST(ModeNameRules, BothModesRefuseTheSameNamesBeyondWhatOnlyPutModeMeets) {
+  const std::string kBidi =
+      "the name holds a bidirectional control, which changes the order its letters are shown in, so that it could "
+      "look like another name";
+  const std::string kInvisible =
+      "the name holds an invisible character (a zero-width space or byte-order mark), which would make it look "
+      "like another name";
+  const std::string kSeparator = "the name holds a line or paragraph separator, which shows as a line break";
+  const std::string kAlias = "this may be the short alias of a file of hexnote's own";
+  const std::string kCannot = "the dump would carry a name that cannot be rebuilt: ";
+  const struct {
+    std::string name;
+    std::string posix;    // get mode's refusal by POSIX rules, and put mode's after kCannot
+    std::string windows;  // the same by Windows rules
+  } rows[] = {
+      {"x.bin", "", ""},
+      {"invoice\u202efdp.exe", kBidi, kBidi},
+      {"\u202ax", kBidi, kBidi},
+      {"\u2066x\u2069.txt", kBidi, kBidi},
+      {"x\u2067", kBidi, kBidi},
+      {"\u200ex", kBidi, kBidi},
+      {"x\u200f.bin", kBidi, kBidi},
+      {"\u061cx", kBidi, kBidi},
+      {"sub\u202d/x.bin", kBidi, kBidi},
+      {"\ufeffx.bin", kInvisible, kInvisible},
+      {"zero\u200bwidth", kInvisible, kInvisible},
+      {"a\u2028b", kSeparator, kSeparator},
+      {"a\u2029b", kSeparator, kSeparator},
+      // The joiners, which Persian and Indic names and emoji need.
+      {"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645.txt", "", ""},
+      {"\U0001f469\u200d\U0001f4bb.png", "", ""},
+      {"\u0915\u094d\u200d\u0937.txt", "", ""},
+      // Short aliases of hexnote's own files, as Windows and wine make
+      // them; by POSIX rules they are names like any other.
+      {"_JGE~OPJ.PAR", "", kAlias},
+      {"_jge~opj.par", "", kAlias},
+      {"sub\\JGETHE~1.PAR", "", kAlias},
+      {"JGETHE~1.TXT", "", kAlias},
+      {"JPUTHE~2.TXT", "", kAlias},
+      {"JG1A2B~1.LOC", "", kAlias},
+      {"_JPU~X7Q.OLD", "", kAlias},
+      {"JGETHE~1.BIN", "", ""},
+      {"REPORT~1.PDF", "", ""},
+      {"JGETHEXDUMP.TXT", "", "this is an exchange file of hexnote's"},
+      {"sub/.jputhexdump.txt.lock", "this is the lock of an exchange file of hexnote's",
+       "this is the lock of an exchange file of hexnote's"},
+      {"sub\\.jgethexdump.txt.part", "", "this is a working file of hexnote's"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(printable(row.name));
+    for (const auto& [rules, get] : {std::pair{NameRules::kPosix, row.posix}, std::pair{NameRules::kWindows, row.windows}}) {
+      EXPECT_EQ(refusal_of_name_to_rebuild(row.name, rules), get);
+      // Put mode says a rule of names to rebuild is one the dump would
+      // break; its own names it refuses as they are.
+      const bool own = get.starts_with("this ");
+      EXPECT_EQ(refusal_of_name_to_carry(row.name, rules), get.empty() || own ? get : kCannot + get);
+    }
+  }
+  // What a Begin line cannot hold is put mode's alone: get mode never
+  // reads such a name.
+  for (const std::string name : {"", "a\r\nb", "eof\x1a"}) {
+    EXPECT_NE(refusal_of_name_to_carry(name, NameRules::kPosix), "");
+  }
+}
+
+TEST(ShortAlias, MatchesTheFormsWindowsAndWineGiveALongName) {
+  const struct {
+    const char* part;
+    const char* long_name;
+    bool may_be;
+  } rows[] = {
+      {"_JGE~OPJ.PAR", ".jgethexdump.txt.part", true},   // wine: "_" for the dot, a hash
+      {"JGETHE~1.PAR", ".jgethexdump.txt.part", true},   // Windows: the dot dropped
+      {"jgethe~2.par", ".jgethexdump.txt.part", true},
+      {"JG4F2A~1.PAR", ".jgethexdump.txt.part", true},   // Windows' hash form
+      {"JGETHE~1.TXT", "jgethexdump.txt", true},
+      {"JGETHE~1", "jgethexdump", true},
+      {"JGETHE~1.PAR", ".jgethexdump.txt.lock", false},  // another extension
+      {"JGETHE~1", ".jgethexdump.txt.part", false},
+      {"JGETHX~1.PAR", ".jgethexdump.txt.part", false},  // other letters
+      {"JGETHE1.PAR", ".jgethexdump.txt.part", false},   // no tilde
+      {"JGETHE~.PAR", ".jgethexdump.txt.part", false},   // nothing after it
+      {"JGETHEXD~1.PAR", ".jgethexdump.txt.part", false},  // longer than 8
+      {"JGETHE~1.PART", ".jgethexdump.txt.part", false},
+      {"~1.PAR", ".jgethexdump.txt.part", false},
+      {"JGXXXX~1.PAR", ".jgethexdump.txt.part", false},  // no hexadecimal hash
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(may_be_short_alias_of(row.part, row.long_name), row.may_be) << row.part << " " << row.long_name;
+  }
+}
+
 TEST(Respelled, SpellsEachPartAsTheMatchingLeadingPartOfThePathGives) {
   // A file system that knows these names, in their own spelling.
   const std::map<std::string, std::string> stored = {
@@ -246,6 +338,11 @@ TEST(Printable, EscapesWhatCouldDriveATerminalAndKeepsTheRest) {
       {"r\xe9sum\xe9", "r\\xE9sum\\xE9"},
       {"cut\xe6\x97", "cut\\xE6\\x97"},
       {"lone\xed\xa0\x80", "lone\\xED\\xA0\\x80"},
+      // What reorders or hides the letters around it.
+      {"invoice\u202efdp.exe", "invoice\\xE2\\x80\\xAEfdp.exe"},
+      {"\ufeffx.bin", "\\xEF\\xBB\\xBFx.bin"},
+      {"a\u2028b\u200bc\u061c", "a\\xE2\\x80\\xA8b\\xE2\\x80\\x8Bc\\xD8\\x9C"},
+      {"\U0001f469\u200d\U0001f4bb", "\U0001f469\u200d\U0001f4bb"},
   };
   for (const auto& row : rows) EXPECT_EQ(printable(row.text), row.shown) << row.shown;
 }

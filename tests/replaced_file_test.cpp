@@ -257,28 +257,34 @@ TEST_F(ReplacedFile, AHardLinkedFileIsRebuiltApartAndSaysWhatItDidNotKeep) {
   // owner, a group, privileges) is not taken.
   const struct {
     const char* what;
-    bool as_root;   // the run is the superuser's, the file another user's
+    bool as_root;   // the run is the superuser's
+    bool given_away;  // the file is another user's
     mode_t mode;
     bool capabilities;
     int links;      // the other names besides x.bin
     const char* after;  // owner and mode of the rebuilt file
     const char* warning;
   } rows[] = {
-      {"the user's own file", false, 0644, false, 1, nullptr,
+      {"the user's own file", false, false, 0644, false, 1, nullptr,
        "x.bin: rebuilt as a file of its own: its other name keeps the old content"},
-      {"a user's notes rebuilt by the superuser", true, 0640, false, 2, "0 600",
+      {"a user's notes rebuilt by the superuser", true, true, 0640, false, 2, "0 600",
        "x.bin: rebuilt as a file of its own: its 2 other names keep the old content, and its owner (user 65534) "
        "and its group (group 65534) were not kept"},
-      {"another user's privileged program", true, 04755, true, 1, "0 755",
+      {"another user's privileged program", true, true, 04755, true, 1, "0 755",
        "x.bin: rebuilt as a file of its own: its other name keeps the old content, and its owner (user 65534), its "
        "group (group 65534), its set-user-ID bit and its capabilities were not kept"},
+      // The owner stays the same here: the other name alone keeps the bit
+      // off the pasted content.
+      {"the superuser's own privileged program", true, false, 04755, false, 1, "0 755",
+       "x.bin: rebuilt as a file of its own: its other name keeps the old content, and its set-user-ID bit was not "
+       "kept"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.as_root && geteuid() != 0) continue;  // giving files away and capabilities need the superuser
     write("x.bin", "old");
     const std::string file = (work_ / "x.bin").string();
-    if (row.as_root) {
+    if (row.given_away) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
@@ -406,9 +412,10 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
   ASSERT_NE(killed.status, 0) << "the rebuild ended before the kill";
   EXPECT_EQ(read("x.bin"), "old");
   if (!on_windows()) {
-    // The new content had no name: the exchange file and its lock are all
-    // that is left.
-    EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "x.bin"}));
+    // The new content had no name: the exchange file in its private folder
+    // and its lock are all that is left.
+    EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.lock", ".jgethexdump.txt.d/",
+                                                 ".jgethexdump.txt.d/jgethexdump.txt", "x.bin"}));
   }
   paste(expected_dump("y.bin", "next"));
   const Outcome next = run({});
@@ -438,7 +445,7 @@ TEST_F(ReplacedFile, TheNewContentOfAFileInAPrivateSubfolderNeverLeavesIt) {
   EXPECT_EQ(read("private/x.bin"), "old");
   std::set<std::string> shared;
   for (const auto& entry : fs::directory_iterator(work_)) shared.insert(entry.path().filename().string());
-  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "private"}));
+  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", ".jgethexdump.txt.d", "private"}));
 }
 
 TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {

@@ -93,14 +93,15 @@ TEST(WriteDumpText, OutputThatFailsIsAFailure) {
 class LateUser final : public Editor, public UserConsole {
  public:
   explicit LateUser(std::string text, bool has_input = true) : text_(std::move(text)), has_input_(has_input) {}
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
     editor_calls.push_back(command_line);
+    folder_ = folder;
     how = EditorReturn::kAtOnce;
     return {};
   }
   bool wait_for_enter(std::string_view request) override {
     requests.emplace_back(request);
-    if (has_input_) std::ofstream("jgethexdump.txt", std::ios::binary) << text_;
+    if (has_input_) std::ofstream(folder_ + "/jgethexdump.txt", std::ios::binary) << text_;
     return has_input_;
   }
   bool at_terminal() const override { return has_input_; }
@@ -110,6 +111,7 @@ class LateUser final : public Editor, public UserConsole {
  private:
   std::string text_;
   bool has_input_;
+  std::string folder_;
 };
 
 class GetRun : public ::testing::Test {
@@ -145,27 +147,36 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_EQ(get_run(saving_nothing, saving_nothing).at(0).reason(), "nothing had been saved when Enter was pressed");
 }
 
-// The console window the program ends in stays open for the message only
-// where it would vanish with the program and someone can answer.
-TEST(WaitForEnter, KeepsAConsoleOfItsOwnOpenForItsMessage) {
-  const struct {
-    const char* situation;
-    unsigned long processes_on_console;  // the program, its shell, ...
-    bool input_from_console;
-    bool message;
-    bool waits;
-  } cases[] = {
-      {"a file dropped on the program shows its failure", 1, true, true, true},
-      {"a double click with a clean success just closes", 1, true, false, false},
-      {"a command prompt outlives the program", 2, true, true, false},
-      {"a batch file in a command prompt outlives it too", 3, true, true, false},
-      {"input redirected leaves nobody to press Enter", 1, false, true, false},
-      {"no console at all", 0, false, true, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(should_wait_for_enter(c.processes_on_console, c.input_from_console, c.message), c.waits)
-        << c.situation;
+// The user at an editor who, done with the dump, leaves a folder of the
+// same name in the exchange file's place, which no run may remove.
+class FolderLeavingUser final : public Editor, public UserConsole {
+ public:
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
+    const fs::path file = fs::path(folder) / "jputhexdump.txt";
+    seen = testing::read_file(file);
+    fs::remove(file);
+    fs::create_directory(file);
+    std::ofstream(file / "notes.txt") << "mine";
+    how = EditorReturn::kClosed;
+    return command_line == "notepad jputhexdump.txt" ? Status() : Status::error(command_line, "not the command");
   }
+  bool wait_for_enter(std::string_view) override { return false; }
+  bool at_terminal() const override { return false; }
+  std::string seen;
+};
+
+class PutRun : public GetRun {};
+
+TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
+  std::ofstream("a.bin") << "AB";
+  FolderLeavingUser user;
+  const Status status = put_run("a.bin", "a.bin", user, user);
+  EXPECT_TRUE(status.ok() && status.is_warning()) << status.reason();
+  EXPECT_EQ(status.what(), "jputhexdump.txt");
+  EXPECT_EQ(status.reason(),
+            "the editor has closed, but this file, which holds the dump, could not be removed (Is a directory)");
+  EXPECT_TRUE(user.seen.starts_with("--Begin \"a.bin\"\r\n4142\r\n")) << user.seen;
+  EXPECT_EQ(testing::read_file(".jputhexdump.txt.d/jputhexdump.txt/notes.txt"), "mine");
 }
 
 }  // namespace

@@ -73,5 +73,20 @@ TEST(Utf16, BytesThatStartNoCharacterBecomeReplacementCharacters) {
   EXPECT_EQ(utf16_of_utf8("\xc0\xaf"), u"\ufffd\ufffd");
 }
 
+TEST(Windows1252, ReadsEachByteAsWindowsDoes) {
+  const struct {
+    std::string bytes;
+    const char* text;
+  } rows[] = {
+      {"r\xe9sum\xe9.bin", "r\u00e9sum\u00e9.bin"},
+      {"ASCII stays", "ASCII stays"},
+      {"\x80\x8a\x9f", "\u20ac\u0160\u0178"},   // the letters and signs of 80 to 9F
+      {"\x85\x93\x94\x99", "\u2026\u201c\u201d\u2122"},
+      {"\x81\x8d\x8f\x90\x9d", "\u0081\u008d\u008f\u0090\u009d"},  // unassigned: C1 controls
+      {"\xa0\xbf\xc4\xff", "\u00a0\u00bf\u00c4\u00ff"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(utf8_of_windows_1252(row.bytes), row.text) << row.text;
+}
+
 }  // namespace
 }  // namespace hexnote

@@ -163,6 +163,24 @@ TEST_F(OnWindows, AWildcardArgumentBecomesTheOneFileItMatches) {
   // Matches are found in UTF-16, not in the ANSI code page.
   write("Привет.bin", "hello");
   expect_put("Прив*.bin", "Привет.bin", "hello");
+  // "?" is one character, also one outside the Basic Multilingual Plane,
+  // which UTF-16 spells in two units.
+  make_folder("e");
+  write("e/\U0001f600.bin", "smile");
+  expect_put("e/?.bin", "e/\U0001f600.bin", "smile");
+  expect_put("e/\U0001f600?bin", "e/\U0001f600.bin", "smile");
+}
+
+TEST_F(OnWindows, AShortAliasOfAFileOfHexnotesOwnIsRefusedBeforeAnythingIsMade) {
+  // Wine's alias of the partial file, the same in every folder, and the
+  // forms Windows gives it and the others.
+  for (const char* alias : {"_JGE~OPJ.PAR", "JGETHE~1.PAR", "sub/jgethe~2.old", "JPUTHE~1.TXT", "_JGE~X1Z.LOC"}) {
+    SCOPED_TRACE(alias);
+    paste(expected_dump(alias, "data"));
+    const Outcome outcome = run({});
+    expect_failure(outcome, std::string(alias) + ": refused: this may be the short alias of a file of hexnote's own");
+    EXPECT_TRUE(listing().empty());
+  }
 }
 
 TEST_F(OnWindows, AWildcardMatchesLongNamesNotTheirShortAliases) {

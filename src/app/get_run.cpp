@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/run_name_rules.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
@@ -13,9 +14,6 @@
 #include "system/exchange_names.h"
 #include "system/file_entries.h"
 #include "system/file_replacement.h"
-#include "system/name_from_text.h"
-#include "base/name_rules.h"
-#include "system/names_on_disk.h"
 #include "system/sha256.h"
 
 namespace hexnote {
@@ -32,28 +30,22 @@ constexpr std::size_t kPieceSize = 128 * 1024;
 constexpr unsigned kRepairs[] = {kBlanksDropped, kJoinedLinesSplit, kQuotingDropped, kShownCrDropped,
                                  kBlanksDropped | kJoinedLinesSplit | kQuotingDropped | kShownCrDropped};
 
-Status begin_target(const std::string& name, FileReplacement& target) {
-  if (const std::string_view refusal = refusal_of_target_name(name, kThisPlatform); !refusal.empty()) {
-    return Status::error(name.empty() ? kGetExchangeFile : name, "refused: " + std::string(refusal));
-  }
-  // The exchange files and their locks are the runs' own: one rebuilt in
-  // their place would be removed by the next run there.
-  if (const std::string_view refusal = refusal_of_own_name(name, kThisPlatform); !refusal.empty()) {
-    return Status::error(name, "refused: " + std::string(refusal));
-  }
-  // Another name of the same file, such as a link to it.
-  for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) {
-      return Status::error(name, "refused: this is a link to an exchange file of hexnote's");
-    }
-    if (names_same_file(name, lock_name_of(exchange))) {
-      return Status::error(name, "refused: this is a link to the lock of an exchange file of hexnote's");
-    }
-  }
-  if (const std::string refusal = refusal_of_other_spelling(name); !refusal.empty()) {
-    return Status::error(name, "refused: " + refusal);
-  }
-  return target.begin(name, scratch_names_of(kGetExchangeFile));
+// Starts the file named by the Begin line's name `bytes`, setting `name`
+// to the name as this system names files; a warning about how the name
+// was read stays to be given once the file is rebuilt (see with_name_note).
+Status begin_target(std::string_view bytes, std::string& name, FileReplacement& target) {
+  const Status named = get_target_name(bytes, name);
+  if (!named.ok()) return named;
+  if (Status status = target.begin(name, scratch_names_of(kGetExchangeFile)); !status.ok()) return status;
+  return named;
+}
+
+// `outcome`, a rebuild's, with the warning `named` about how its name was
+// read, where there is one and the rebuild succeeded.
+Status with_name_note(const Status& outcome, const Status& named) {
+  if (!outcome.ok() || !named.is_warning()) return outcome;
+  if (outcome.is_warning()) return Status::warning(outcome.what(), outcome.reason() + "; and " + named.reason());
+  return Status::warning(named.what(), "rebuilt, but " + named.reason());
 }
 
 // A name that cannot be used may be one that damage to its Begin line made.
@@ -110,7 +102,7 @@ class TextPump {
 struct DumpInProgress {
   std::string name;  // the name the dump carries, as this system names files
   std::unique_ptr<FileReplacement> target = std::make_unique<FileReplacement>();
-  Status begun;    // the failure to start the file, such as a refused name
+  Status begun;    // the failure to start the file, such as a refused name, or a warning about its name
   Status written;  // the first failure to write or digest
   Sha256 digest;
   std::uint64_t size = 0;
@@ -129,7 +121,8 @@ bool matches(const DumpFacts& facts, std::uint64_t size, const Digest& digest) {
 
 // Reads the dump whose Begin line is `begin_line` again from the start of
 // the text, with `repairs`; sets `matched` when it is complete and its
-// size and digest are the `facts`, and `name` to the name it carries.
+// size and digest are the `facts`, and `name` to the bytes of the name it
+// carries.
 // Writes its bytes to `target` if given.
 Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t begin_line, const DumpFacts& facts,
                   FileReplacement* target, bool& matched, std::string& name) {
@@ -153,7 +146,7 @@ Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t b
   Digest found{};
   if (Status status = digest.finish(found); !status.ok()) return status;
   matched = reader.phase() == DumpReader::Phase::kComplete && matches(facts, size, found);
-  name = name_from_text(reader.name());
+  name = reader.name();
   return {};
 }
 
@@ -172,14 +165,16 @@ Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpF
     }
     if (!matched) continue;
     FileReplacement target;
-    if (Status status = begin_target(name, target); !status.ok()) return status;
+    std::string rebuilt_name;
+    const Status begun = begin_target(name, rebuilt_name, target);
+    if (!begun.ok()) return begun;
     if (Status status = read_again(open_text, repairs, begin_line, facts, &target, matched, name); !status.ok()) {
       return status;
     }
     // A text that changed between the readings is another text.
     if (!matched) continue;
     repaired = true;
-    return target.commit();
+    return with_name_note(target.commit(), begun);
   }
   return {};
 }
@@ -214,7 +209,9 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
   const bool complete = reader.phase() == DumpReader::Phase::kComplete;
   Digest found{};
   if (Status status = dump->digest.finish(found); !status.ok()) return status;
-  if (dump->begun.ok() && complete && matches(facts, dump->size, found)) return dump->target->commit();
+  if (dump->begun.ok() && complete && matches(facts, dump->size, found)) {
+    return with_name_note(dump->target->commit(), dump->begun);
+  }
   if (facts.state() == DumpFacts::State::kReadable) {
     // Nothing of the bytes as read is kept; a reading that matches is
     // written anew, under the name that reading gives.
@@ -248,29 +245,34 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
   } else if (reader.damage().damaged()) {
     warning = "rebuilt, but the text was damaged (" + reader.damage().summary() + ")";
   }
-  if (warning.empty()) return committed;
+  if (warning.empty()) return with_name_note(committed, dump->begun);
   warning += "; compare the file with its source";
-  return Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning);
+  return with_name_note(
+      Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning), dump->begun);
 }
 
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
 // `empty`. The file is opened by its name again: an editor may have saved
 // by putting a new file in the old one's place.
-std::vector<Status> rebuild_from_exchange_file(bool& empty) {
-  const TextOpener open_text = [](InputFile& text) { return text.open_own(kGetExchangeFile); };
+std::vector<Status> rebuild_from_exchange_file(const ExchangeFile& exchange, bool& empty) {
+  const TextOpener open_text = [&exchange](InputFile& text) {
+    return exchange.as_named(text.open_own(exchange.path()));
+  };
   InputFile text;
   if (Status status = open_text(text); !status.ok()) return {status};
   empty = text.size() == 0;
   if (empty) return {};
-  return rebuild_from(text, open_text);
+  std::vector<Status> outcomes = rebuild_from(text, open_text);
+  for (Status& outcome : outcomes) outcome = exchange.as_named(outcome);
+  return outcomes;
 }
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
 // such an editor left has closed, the user is done.
-std::vector<Status> rebuild_after_editor(EditorReturn how, UserConsole& console) {
+std::vector<Status> rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
-  if (std::vector<Status> outcomes = rebuild_from_exchange_file(empty); !empty) return outcomes;
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   if (how == EditorReturn::kWindowClosed) {
     return {Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed")};
   }
@@ -278,7 +280,7 @@ std::vector<Status> rebuild_after_editor(EditorReturn how, UserConsole& console)
       std::string(kGetExchangeFile) +
       " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
   if (!pressed) return {Status::error(kGetExchangeFile, "nothing had been saved when the editor returned")};
-  if (std::vector<Status> outcomes = rebuild_from_exchange_file(empty); !empty) return outcomes;
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   return {Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed")};
 }
 
@@ -297,8 +299,7 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
     }
     if (dump == nullptr && reader.phase() != DumpReader::Phase::kSeekingBegin) {
       dump = std::make_unique<DumpInProgress>();
-      dump->name = name_from_text(reader.name());
-      dump->begun = begin_target(dump->name, *dump->target);
+      dump->begun = begin_target(reader.name(), dump->name, *dump->target);
     }
     if (dump != nullptr) dump->add(bytes);
     if (!reader.dump_ended()) continue;
@@ -319,8 +320,8 @@ std::vector<Status> get_run(Editor& editor, UserConsole& console) {
     if (!status.ok()) return {status};
   }
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, how); !status.ok()) return {status};
-  std::vector<Status> outcomes = rebuild_after_editor(how, console);
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, exchange.folder(), how); !status.ok()) return {status};
+  std::vector<Status> outcomes = rebuild_after_editor(exchange, how, console);
   for (const Status& outcome : outcomes) {
     // The text stays for another try at what failed.
     if (!outcome.ok()) return outcomes;

@@ -29,7 +29,8 @@ std::string printable(std::string_view text) {
       break;
     }
     const std::size_t length = utf8_sequence_length(text);
-    if (length == 0 || text[0] == '\0' || is_control_character(text.substr(0, length))) {
+    if (length == 0 || text[0] == '\0' || is_control_character(text.substr(0, length)) ||
+        is_disguising_character(text.substr(0, length))) {
       for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
         append_escaped(static_cast<unsigned char>(text[i]), shown);
       }

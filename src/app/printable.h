@@ -7,9 +7,11 @@
 
 namespace hexnote {
 
-// `text` as a message may show it: control characters, the C1 controls and
-// bytes that are no UTF-8 become \xNN escapes, so that nothing in a name can
-// drive the user's terminal and a message is always UTF-8; only its first
+// `text` as a message may show it: control characters, the C1 controls,
+// the characters that reorder or hide text (see is_disguising_character)
+// and bytes that are no UTF-8 become \xNN escapes, so that nothing in a
+// name can drive the user's terminal or disguise it, and a message is
+// always UTF-8; only its first
 // 200 characters, with "..." after them when there are more.
 std::string printable(std::string_view text);
 

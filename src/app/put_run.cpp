@@ -5,14 +5,13 @@
 #include <memory>
 #include <utility>
 
+#include "app/run_name_rules.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_file_start.h"
 #include "system/exchange_names.h"
-#include "base/name_rules.h"
-#include "system/names_on_disk.h"
 #include "system/sha256.h"
 
 namespace hexnote {
@@ -79,9 +78,7 @@ Status write_dump_text(InputFile& source, std::string_view name, OutputFile& out
 Status open_source(const std::string& path, std::string_view name, InputFile& source, std::string& carried) {
   // A device opens as something else than a file, and differently for
   // each device; the name rules say what it is.
-  if (const std::string_view refusal = refusal_before_lookup(name, kThisPlatform); !refusal.empty()) {
-    return Status::error(path, "refused: " + std::string(refusal));
-  }
+  if (Status status = put_name_before_opening(path, name); !status.ok()) return status;
   if (Status status = source.open(path); !status.ok()) return status;
   if (source.is_same_file_as(kPutExchangeFile)) {
     return Status::error(path, "this is the exchange file itself; copy it under another name first");
@@ -90,17 +87,7 @@ Status open_source(const std::string& path, std::string_view name, InputFile& so
   if (source.is_same_file_as(lock_name_of(kPutExchangeFile))) {
     return Status::error(path, "this is the exchange file's lock; copy it under another name first");
   }
-  // The receiving side may tell case apart, and knows no short aliases.
-  carried = respelled(name, path, spelled_last_part);
-  for (const std::string_view refusal : {refusal_of_carried_name(carried), refusal_before_lookup(carried, kThisPlatform),
-                                         refusal_of_own_name(carried, kThisPlatform)}) {
-    if (!refusal.empty()) return Status::error(path, "refused: " + std::string(refusal));
-  }
-  // A name that get mode here would refuse could come back nowhere.
-  if (const std::string_view refusal = refusal_of_target_name(carried, kThisPlatform); !refusal.empty()) {
-    return Status::error(path, "refused: the dump would carry a name that cannot be rebuilt: " + std::string(refusal));
-  }
-  return {};
+  return put_carried_name(path, name, carried);
 }
 
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
@@ -109,18 +96,18 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     InputFile source;
     std::string carried;
     if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
-    if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
+    if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what
   // the run reports.
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, how); !status.ok()) return status;
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
   // An editor that returned at once may still be reading the file, or hand
   // it to a window that shows it only now; without a terminal to ask at,
   // nobody could say when that is done.
   if (how == EditorReturn::kAtOnce && console.at_terminal()) {
     [[maybe_unused]] const bool answered =
-        console.wait_for_enter("the editor returned at once: copy the text, then press Enter here");
+        console.wait_for_enter("the editor returned at once: copy the text, close the editor's tab, then press Enter here");
   }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +

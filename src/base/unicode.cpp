@@ -99,4 +99,21 @@ std::u16string utf16_of_utf8(std::string_view text) {
   return out;
 }
 
+std::string utf8_of_windows_1252(std::string_view bytes) {
+  // Bytes 80 to 9F; 0 marks the unassigned ones.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  char encoded[4];
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t mapped = byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : 0;
+    text.append(encoded, put_utf8(mapped != 0 ? mapped : byte, encoded));
+  }
+  return text;
+}
+
 }  // namespace hexnote

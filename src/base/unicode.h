@@ -51,6 +51,11 @@ inline char* put_utf8(char32_t code_point, char* out) {
   return out;
 }
 
+// `bytes`, text in Windows-1252 (the ANSI code page of Western Windows), in
+// UTF-8. Its five unassigned bytes (81, 8D, 8F, 90, 9D) become the C1
+// controls of the same value, as Windows converts them.
+std::string utf8_of_windows_1252(std::string_view bytes);
+
 // `text` in UTF-8; a lone surrogate keeps its three-byte form.
 std::string utf8_of_utf16(std::u16string_view text);
 

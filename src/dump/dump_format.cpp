@@ -168,11 +168,4 @@ bool decode_full_line(const char* digits, char* out) {
   return (decode(std::make_index_sequence<kBytesPerLine>()) & kNotTwoDigits) == 0;
 }
 
-std::string_view refusal_of_carried_name(std::string_view name) {
-  if (name.empty()) return "the name to carry is empty";
-  if (name.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
-  if (name.find('\x1a') != std::string_view::npos) return "the name holds a byte 26 (Ctrl-Z)";
-  return {};
-}
-
 }  // namespace hexnote

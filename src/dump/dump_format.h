@@ -23,10 +23,6 @@ namespace hexnote {
 // Longest name a reader accepts from a Begin line; no file system takes more.
 inline constexpr std::size_t kMaxNameLength = 32767;
 
-// Why no reader could take `name` back from a Begin line: it is empty, holds
-// a line break or a byte 26 (Ctrl-Z), which ends a text. Empty when a dump
-// may carry it.
-std::string_view refusal_of_carried_name(std::string_view name);
 
 inline constexpr std::string_view kBeginPrefix = "--Begin ";
 inline constexpr std::string_view kEndPrefix = "--End ";

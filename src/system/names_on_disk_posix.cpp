@@ -6,7 +6,6 @@
 
 namespace hexnote {
 
-const NameRules kThisPlatform = NameRules::kPosix;
 
 std::string spelled_last_part(const std::string&) { return {}; }
 

@@ -54,7 +54,6 @@ bool long_name_matches(std::wstring_view pattern, std::wstring_view name) {
 
 }  // namespace
 
-const NameRules kThisPlatform = NameRules::kWindows;
 
 std::string spelled_last_part(const std::string& name) {
   // The directory entry of the file itself, not of a link's target: its
@@ -96,10 +95,18 @@ std::string refusal_of_other_spelling(const std::string& name) {
 
 std::vector<std::string> names_matching(const std::string& pattern) {
   std::vector<std::string> matches;
-  const std::wstring last_part = wide_of_utf8(pattern.substr(pattern.find_last_of("/\\:") + 1));
+  const std::size_t last_start = pattern.find_last_of("/\\:") + 1;
+  const std::wstring last_part = wide_of_utf8(pattern.substr(last_start));
+  // The disk's search takes "?" for one UTF-16 unit, which misses a
+  // character outside the Basic Multilingual Plane ("?.bin" for an emoji's
+  // name): it is asked for "*" there, and what it finds is matched here.
+  std::string searched = pattern;
+  for (std::size_t at = last_start; at < searched.size(); ++at) {
+    if (searched[at] == '?') searched[at] = '*';
+  }
   WIN32_FIND_DATAW found;
   const HANDLE search =
-      FindFirstFileExW(native_path(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+      FindFirstFileExW(native_path(searched).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return matches;
   const std::string folder(folder_of(pattern));
   do {

@@ -52,6 +52,9 @@ struct RunOptions {
   // The locale wine runs in: its UTF-8 is how names reach the Linux file
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
+  // The locale a POSIX run has: with UTF-8, a pasted name that is not
+  // UTF-8 is read in Windows-1252.
+  std::string posix_locale = "C.UTF-8";
   std::string locale_folder = "";  // where a locale not installed on the system is
   // Under wine, hexnote.exe is started by the utf16_launcher beside it, which
   // makes each "\uXXXX" in an argument that UTF-16 unit.
@@ -212,7 +215,8 @@ class EndToEnd : public ::testing::Test {
   // test spells it: with "\" on Windows.
   std::string path_for_program(const std::string& name) const;
 
-  // The wine prefix the Windows build runs in, where not the environment's.
+  // The wine prefix the Windows build runs in, where not the environment's:
+  // one of the pool, taken by SetUp() unless set before it.
   std::string wine_prefix_;
   // The lock that keeps other tests out of wine_prefix_; -1 when none is held.
   int wine_prefix_lock_ = -1;
@@ -230,6 +234,9 @@ class EndToEnd : public ::testing::Test {
   // every window of its prefix, and the editor doubles show windows: in a
   // prefix of its own, a test meets no window but its own runs'.
   void take_wine_prefix();
+  // Makes the wine prefix `prefix` as a copy of `base`, made first if need
+  // be, that shares with it the files wine only reads.
+  void make_wine_prefix(const std::string& prefix, const std::string& base);
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
