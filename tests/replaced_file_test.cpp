@@ -257,28 +257,34 @@ TEST_F(ReplacedFile, AHardLinkedFileIsRebuiltApartAndSaysWhatItDidNotKeep) {
   // owner, a group, privileges) is not taken.
   const struct {
     const char* what;
-    bool as_root;   // the run is the superuser's, the file another user's
+    bool as_root;   // the run is the superuser's
+    bool given_away;  // the file is another user's
     mode_t mode;
     bool capabilities;
     int links;      // the other names besides x.bin
     const char* after;  // owner and mode of the rebuilt file
     const char* warning;
   } rows[] = {
-      {"the user's own file", false, 0644, false, 1, nullptr,
+      {"the user's own file", false, false, 0644, false, 1, nullptr,
        "x.bin: rebuilt as a file of its own: its other name keeps the old content"},
-      {"a user's notes rebuilt by the superuser", true, 0640, false, 2, "0 600",
+      {"a user's notes rebuilt by the superuser", true, true, 0640, false, 2, "0 600",
        "x.bin: rebuilt as a file of its own: its 2 other names keep the old content, and its owner (user 65534) "
        "and its group (group 65534) were not kept"},
-      {"another user's privileged program", true, 04755, true, 1, "0 755",
+      {"another user's privileged program", true, true, 04755, true, 1, "0 755",
        "x.bin: rebuilt as a file of its own: its other name keeps the old content, and its owner (user 65534), its "
        "group (group 65534), its set-user-ID bit and its capabilities were not kept"},
+      // The owner stays the same here: the other name alone keeps the bit
+      // off the pasted content.
+      {"the superuser's own privileged program", true, false, 04755, false, 1, "0 755",
+       "x.bin: rebuilt as a file of its own: its other name keeps the old content, and its set-user-ID bit was not "
+       "kept"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.as_root && geteuid() != 0) continue;  // giving files away and capabilities need the superuser
     write("x.bin", "old");
     const std::string file = (work_ / "x.bin").string();
-    if (row.as_root) {
+    if (row.given_away) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(chmod(file.c_str(), row.mode), 0);

@@ -170,8 +170,29 @@ TEST_F(Robustness, AHugeDataLineIsReadInBoundedMemory) {
   text += std::string(32, 'A') + std::string(8 << 20, '7') + "\r\n";
   text += "--End \"x.bin\"\r\n";
   paste(text);
-  expect_warning(run({}), "hexnote: x.bin: rebuilt, but the text was damaged (line 2: more than 32 digits); "
-                          "compare the file with its source");
+  RunOptions bounded;
+#if !defined(__SANITIZE_ADDRESS__)
+  // The memory a get run of a one-line dump needs, and 4 MiB more: half of
+  // the line, so that a reader that kept it whole would run out. A static
+  // editor double starts where a shell might not.
+  if (!on_windows()) {
+    fs::copy_file(HEXNOTE_STATIC_NOTEPAD, bin_ / "notepad", fs::copy_options::overwrite_existing);
+    write("small.txt", expected_dump("small.bin", "AB"));
+    long long needed = 1 << 20;
+    for (; needed < (64LL << 20); needed += 256 << 10) {
+      paste(read("small.txt"));
+      if (run({}, {.address_space_limit = needed}).status == 0) break;
+    }
+    ASSERT_LT(needed, 64LL << 20) << "no get run succeeded under 64 MiB";
+    ASSERT_EQ(read("small.bin"), "AB");
+    fs::remove(work_ / "small.bin");
+    fs::remove(work_ / "small.txt");
+    paste(text);
+    bounded.address_space_limit = needed + (4 << 20);
+  }
+#endif
+  expect_warning(run({}, bounded), "hexnote: x.bin: rebuilt, but the text was damaged (line 2: more than 32 digits); "
+                                   "compare the file with its source");
   EXPECT_EQ(read("x.bin"), std::string(16, '\xaa'));
 }
 

@@ -45,6 +45,28 @@ wine_start_failures() {
   ' "$failed_list" "$1/Testing/Temporary/LastTest.log"
 }
 
+# skip_reasons REPORT: one line for each test REPORT says was skipped, with
+# the reason its output gave ("posix.X.Y: needs a user other than root").
+skip_reasons() {
+  awk '
+    function unescape(text) {
+      gsub(/&lt;/, "<", text); gsub(/&gt;/, ">", text); gsub(/&quot;/, "\"", text); gsub(/&apos;/, "\047", text)
+      gsub(/&amp;/, "\\&", text)
+      return text
+    }
+    /<testcase / {
+      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+      skipping = index($0, "status=\"notrun\"") > 0; reading = 0; reason = ""; next
+    }
+    !skipping { next }
+    /: Skipped$/ { reading = 1; next }
+    reading && /^\[  SKIPPED \]/ { reading = 0; next }
+    reading { reason = reason (reason == "" ? "" : " ") $0; next }
+    /<\/testcase>/ { print "  skipped " unescape(name) ": " (reason == "" ? "(no reason given)" : unescape(reason)); skipping = 0 }
+  ' "$1"
+}
+skips_file=$(mktemp)
+
 # run_ctest BUILD: runs the tests of BUILD and adds their outcome to the
 # sums; a failed test does not stop the other builds' tests.
 run_ctest() {
@@ -74,6 +96,7 @@ run_ctest() {
         skips=$((skips + rerun_skips))
       fi
     fi
+    skip_reasons "$report" >> "$skips_file"
     passed=$((passed + total - failures - skips))
     failed=$((failed + failures))
     skipped=$((skipped + skips))
@@ -87,6 +110,11 @@ run_ctest() {
 summary() {
   stopped=
   [ "$1" = 0 ] || [ "$failed" != 0 ] || stopped="; stopped early with status $1"
+  if [ -s "$skips_file" ]; then
+    echo "run_all: the skipped tests and why:"
+    cat "$skips_file"
+  fi
+  rm -f "$skips_file"
   echo "run_all: $passed passed, $failed failed, $skipped skipped (${ran:-nothing ran}${not_run:+; not run: $not_run}$stopped)"
 }
 trap 'summary $?' EXIT

@@ -145,27 +145,35 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   EXPECT_EQ(get_run(saving_nothing, saving_nothing).at(0).reason(), "nothing had been saved when Enter was pressed");
 }
 
-// The console window the program ends in stays open for the message only
-// where it would vanish with the program and someone can answer.
-TEST(WaitForEnter, KeepsAConsoleOfItsOwnOpenForItsMessage) {
-  const struct {
-    const char* situation;
-    unsigned long processes_on_console;  // the program, its shell, ...
-    bool input_from_console;
-    bool message;
-    bool waits;
-  } cases[] = {
-      {"a file dropped on the program shows its failure", 1, true, true, true},
-      {"a double click with a clean success just closes", 1, true, false, false},
-      {"a command prompt outlives the program", 2, true, true, false},
-      {"a batch file in a command prompt outlives it too", 3, true, true, false},
-      {"input redirected leaves nobody to press Enter", 1, false, true, false},
-      {"no console at all", 0, false, true, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(should_wait_for_enter(c.processes_on_console, c.input_from_console, c.message), c.waits)
-        << c.situation;
+// The user at an editor who, done with the dump, leaves a folder of the
+// same name in the exchange file's place, which no run may remove.
+class FolderLeavingUser final : public Editor, public UserConsole {
+ public:
+  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
+    seen = testing::read_file("jputhexdump.txt");
+    fs::remove("jputhexdump.txt");
+    fs::create_directory("jputhexdump.txt");
+    std::ofstream("jputhexdump.txt/notes.txt") << "mine";
+    how = EditorReturn::kClosed;
+    return command_line == "notepad jputhexdump.txt" ? Status() : Status::error(command_line, "not the command");
   }
+  bool wait_for_enter(std::string_view) override { return false; }
+  bool at_terminal() const override { return false; }
+  std::string seen;
+};
+
+class PutRun : public GetRun {};
+
+TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
+  std::ofstream("a.bin") << "AB";
+  FolderLeavingUser user;
+  const Status status = put_run("a.bin", "a.bin", user, user);
+  EXPECT_TRUE(status.ok() && status.is_warning()) << status.reason();
+  EXPECT_EQ(status.what(), "jputhexdump.txt");
+  EXPECT_EQ(status.reason(),
+            "the editor has closed, but this file, which holds the dump, could not be removed (Is a directory)");
+  EXPECT_TRUE(user.seen.starts_with("--Begin \"a.bin\"\r\n4142\r\n")) << user.seen;
+  EXPECT_EQ(testing::read_file("jputhexdump.txt/notes.txt"), "mine");
 }
 
 }  // namespace

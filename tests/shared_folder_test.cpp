@@ -846,6 +846,45 @@ TEST_F(SharedFolder, TheFolderIsSyncedAfterTheRename) {
   EXPECT_TRUE(synced) << "no fsync of the folder after the rename";
 }
 
+TEST_F(SharedFolder, TheNewContentIsSyncedBeforeItTakesTheName) {
+  if (on_windows()) GTEST_SKIP() << "MoveFileEx and ReplaceFile write through on Windows";
+  HEXNOTE_NEEDS_TOOL(system("command -v strace > /dev/null 2>&1") == 0, "strace is missing");
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a file replaced" : "a new file");
+    if (replaced) write("x.bin", "old");
+    paste(expected_dump("x.bin", "durable"));
+    const std::string trace = (root_ / "trace").string();
+    // LeakSanitizer cannot work under strace.
+    const std::string command = "cd '" + work_.string() + "' && ASAN_OPTIONS=detect_leaks=0 PATH='" + bin_.string() +
+                                ":'\"$PATH\" HEXNOTE_EDITOR_STATE='" + state_.string() + "' strace -o '" + trace +
+                                "' -e trace=open,openat,rename,renameat,renameat2,link,linkat,fsync,fdatasync '" +
+                                std::getenv("HEXNOTE_BINARY") + "' > /dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_EQ(read("x.bin"), "durable");
+    // The new content is a file without a name, or a working file beside
+    // the exchange file; it must be on the disk before x.bin names it.
+    std::ifstream in(trace);
+    std::string content_fd;
+    bool synced = false;
+    bool named = false;
+    for (std::string line; !named && std::getline(in, line);) {
+      if (line.starts_with("open") && (line.find("O_TMPFILE") != std::string::npos ||
+                                       line.find(".jgethexdump.txt.part\"") != std::string::npos)) {
+        content_fd = line.substr(line.rfind("= ") + 2);
+        synced = false;
+      }
+      if (!content_fd.empty() && (line.starts_with("fsync(" + content_fd + ")") ||
+                                  line.starts_with("fdatasync(" + content_fd + ")")) && line.ends_with("= 0")) {
+        synced = true;
+      }
+      named = (line.starts_with("rename") || line.starts_with("link")) && line.find("\"x.bin\"") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "x.bin was never given the new content";
+    EXPECT_TRUE(synced) << "no fsync of the new content before x.bin named it";
+    fs::remove(work_ / "x.bin");
+  }
+}
+
 TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // While the editor is open, the run's folder stops taking changes; the

@@ -110,8 +110,9 @@ int end_run_out_of_memory() {
 }  // namespace
 
 int start_up(int argc, const char* const* argv, const Status& arguments_refused) {
-  remove_files_on_interrupt();
   try {
+    // Before any file is made, which an interrupt must not leave behind.
+    if (Status status = remove_files_on_interrupt(); !status.ok()) return end_run(status);
     // Before any file is opened, which could take the place of a closed
     // input.
     StandardConsole console;

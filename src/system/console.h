@@ -36,18 +36,11 @@ enum class InputNow {
 // `taken`.
 InputNow take_input_at_once(char& taken);
 
-// Whether to wait for Enter before the program ends: only when its console
-// is its own (started by a double click, a drop or from Send To, no other
-// process is attached to it, and it closes when the program ends), the
-// input comes from that console, and a message was printed into it.
-constexpr bool should_wait_for_enter(unsigned long console_process_count, bool stdin_is_console,
-                                     bool message_printed) {
-  return console_process_count == 1 && stdin_is_console && message_printed;
-}
-
-// Asks for Enter and waits for it when should_wait_for_enter holds for the
-// program's console; on POSIX systems, where a terminal outlives the
-// program, does nothing.
+// Asks for Enter and waits for it before the program ends, only when its
+// console is its own (started by a double click, a drop or from Send To, no
+// other process is attached to it, and it closes when the program ends),
+// the input comes from that console, and a message was printed into it; on
+// POSIX systems, where a terminal outlives the program, does nothing.
 void wait_for_enter_before_closing(bool message_printed);
 
 // The user at the console while a run goes on. Abstract so that a run can

@@ -86,7 +86,7 @@ InputNow take_input_at_once(char& taken) {
 void wait_for_enter_before_closing(bool message_printed) {
   DWORD processes[2];
   const DWORD count = GetConsoleProcessList(processes, 2);
-  if (!should_wait_for_enter(count, is_console(GetStdHandle(STD_INPUT_HANDLE)), message_printed)) return;
+  if (count != 1 || !is_console(GetStdHandle(STD_INPUT_HANDLE)) || !message_printed) return;
   write_message_line("hexnote: press Enter to close this window");
   read_input_line();
 }

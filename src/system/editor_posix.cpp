@@ -26,6 +26,7 @@
 #include "system/file_entries.h"
 #include "system/install_paths.h"
 #include "system/os_error.h"
+#include "system/own_program.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ std::string joined_with_or(const std::vector<std::string>& places) {
 std::string not_found_reason(const std::string& editor) {
   std::string reason = "the editor was not found on the command search path";
   if (editor != "notepad") return reason;
-  const std::vector<std::string> places = stand_in_places("/proc/self/exe");
+  const std::vector<std::string> places = stand_in_places(own_program_path());
   for (const std::string& place : places) {
     if (::access(place.c_str(), F_OK) == 0) {
       return reason + ", and hexnote's stand-in " + place + " is not used: " + why_not_trusted(place) +
@@ -198,7 +199,7 @@ std::string why_not_trusted(const std::string& path) {
 bool is_trusted_program(const std::string& path) { return why_not_trusted(path).empty(); }
 
 std::string installed_stand_in() {
-  for (const std::string& place : stand_in_places("/proc/self/exe")) {
+  for (const std::string& place : stand_in_places(own_program_path())) {
     if (is_trusted_program(place)) return place;
   }
   return {};
@@ -277,21 +278,24 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   }
   // The editor gets the signals hexnote ignores back as they come to any
   // program, and no signal held back.
+  // Started without them, it could die of a signal it never asked to
+  // ignore, or wait for one held back: then it is not started at all.
   posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
+  const int attributes_error = ::posix_spawnattr_init(&attributes);
+  int error = attributes_error;
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGXFSZ);
-  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
   sigset_t none;
   sigemptyset(&none);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   const auto started = std::chrono::steady_clock::now();
   char** const envp = environment.empty() ? environ : environment.data();
-  int error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp);
+  if (error == 0) error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp);
   // A file the system does not start for its format is run by the shell,
   // as a shell runs a script without "#!".
   if (error == ENOEXEC && is_shell_script(start_of(program))) {
@@ -299,7 +303,10 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
     shell_argv.insert(shell_argv.end(), argv.begin() + 1, argv.end());
     error = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, shell_argv.data(), envp);
   }
-  ::posix_spawnattr_destroy(&attributes);
+  if (attributes_error == 0) {
+    // Frees what init allocated; nothing is left to fail for.
+    [[maybe_unused]] const int destroyed = ::posix_spawnattr_destroy(&attributes);
+  }
   ::posix_spawn_file_actions_destroy(&actions);
   if (report_pipe[1] >= 0) ::close(report_pipe[1]);
   if (error != 0) {

@@ -59,7 +59,7 @@ Status name_error(const std::string& name, DWORD error) {
       error == ERROR_DIRECTORY) {
     const std::wstring path = native_path(name);
     if (is_too_long(path)) return os_error(name, ERROR_FILENAME_EXCED_RANGE);
-    if (leads_through_a_file(path)) return Status::error(name, "Not a directory", ErrorKind::kNotAFolder);
+    if (leads_through_a_file(path)) return os_error(name, FoundError::kNotAFolder);
   }
   return os_error(name, error);
 }
@@ -143,7 +143,7 @@ Status InputFile::open_file(const std::string& name, bool own) {
   }
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (is_directory(path)) return Status::error(name, "Is a directory");
+    if (is_directory(path)) return os_error(name, FoundError::kIsAFolder);
     return name_error(name, error);
   }
   Status status;
@@ -199,7 +199,7 @@ Status OutputFile::open_handle(const std::string& name, bool& name_taken, NewFil
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    if (is_directory(native_path(name))) return Status::error(name, "Is a directory");
+    if (is_directory(native_path(name))) return os_error(name, FoundError::kIsAFolder);
     return name_error(name, error);
   }
   adopt(reinterpret_cast<std::intptr_t>(handle));
@@ -233,12 +233,12 @@ Status OutputFile::sync_handle() {
 Status OutputFile::create_unnamed(const std::string& beside, bool& unsupported, NewFileAccess) {
   // Windows files always have a name.
   unsupported = true;
-  return Status::error(beside, "Operation not supported");
+  return os_error(beside, FoundError::kNotSupported);
 }
 
 Status OutputFile::link_as(const std::string& name, bool& name_taken) {
   name_taken = false;
-  return Status::error(name, "Operation not supported");
+  return os_error(name, FoundError::kNotSupported);
 }
 
 Status OutputFile::take_permissions_of(const std::string&) {
@@ -272,7 +272,7 @@ Status remove_entry(const std::string& name) {
   }
   const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    if (!is_link) return Status::error(name, "Is a directory");
+    if (!is_link) return os_error(name, FoundError::kIsAFolder);
     // A link to a folder goes as a folder does; what it points to stays.
     if (RemoveDirectoryW(path.c_str())) return {};
     return last_os_error(name);
@@ -335,7 +335,7 @@ Status check_replaceable(const std::string& target, bool* made_anew) {
     if (made_anew != nullptr) *made_anew = true;
     return {};
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Status::error(target, "Is a directory");
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return os_error(target, FoundError::kIsAFolder);
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return Status::error(target, "Permission denied (the file is read-only)");
   }
@@ -394,7 +394,12 @@ Status replace_file(const std::string& from, const std::string& target, const st
     // The old file goes back to its name if it had left it.
     if (!old_name.empty() && GetFileAttributesW(old_name.c_str()) != INVALID_FILE_ATTRIBUTES) {
       if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        MoveFileExW(old_name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+        // Where it cannot go back, the user must hear where it stays.
+        if (!MoveFileExW(old_name.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+          return Status::error(target, os_reason(error) + "; the file it replaced could not be put back (" +
+                                           os_reason(GetLastError()) + ") and stays as " + old_spelled,
+                               os_error_kind(error));
+        }
       } else {
         DeleteFileW(old_name.c_str());
       }

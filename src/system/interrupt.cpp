@@ -44,15 +44,18 @@ namespace {
 // through, so that an inner one ending does not open the outer one's gap.
 // Only the run's thread defers, so a plain count does.
 int deferral_depth = 0;
+// Whether the outermost one holds interrupts back. Where the system will
+// not, they come as they would without one.
+bool held_back = false;
 
 }  // namespace
 
 DeferredInterrupts::DeferredInterrupts() {
-  if (deferral_depth++ == 0) hold_back_interrupts();
+  if (deferral_depth++ == 0) held_back = hold_back_interrupts();
 }
 
 DeferredInterrupts::~DeferredInterrupts() {
-  if (--deferral_depth == 0) let_interrupts_through();
+  if (--deferral_depth == 0 && held_back) held_back = !let_interrupts_through();
 }
 
 void for_each_file_removed_on_interrupt(void (*remove)(const char* name)) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "system/status.h"
+
 namespace hexnote {
 
 // Registers the file `name` (relative to the current folder, as the file
@@ -41,8 +43,9 @@ class DeferredInterrupts {
 
 // Installs the handlers that remove the registered files on an interrupt;
 // on POSIX systems also has SIGPIPE and SIGXFSZ ignored, so that the writes
-// they stand for fail with an error instead of ending the process.
-void remove_files_on_interrupt();
+// they stand for fail with an error instead of ending the process. Fails
+// when the system takes a handler or the ignoring of a signal not.
+[[nodiscard]] Status remove_files_on_interrupt();
 
 // Calls `remove` with each registered name; for the platform's handler.
 // Touches no memory that registration allocates, so it is safe in a signal
@@ -50,9 +53,9 @@ void remove_files_on_interrupt();
 void for_each_file_removed_on_interrupt(void (*remove)(const char* name));
 
 // The platform's side of DeferredInterrupts: holds interrupts back, and lets
-// them through again.
-void hold_back_interrupts();
-void let_interrupts_through();
+// them through again; each tells whether it did.
+[[nodiscard]] bool hold_back_interrupts();
+[[nodiscard]] bool let_interrupts_through();
 
 // The line an interrupted run ends with.
 inline constexpr char kInterruptedLine[] = "hexnote: interrupted\n";

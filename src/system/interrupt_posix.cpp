@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "system/interrupt.h"
+#include "system/os_error.h"
 
 namespace hexnote {
 namespace {
@@ -25,33 +26,36 @@ extern "C" void on_interrupt(int signal_number) {
   [[maybe_unused]] const ssize_t written = ::write(2, kInterruptedLine, sizeof kInterruptedLine - 1);
   // Ending by the same signal, with its default action, tells a calling
   // shell that the run was interrupted, so that a script stops too.
-  ::signal(signal_number, SIG_DFL);
+  // Raised with this handler still in place, or held back, the signal
+  // would not end the run: then it ends with the status a shell gives.
   sigset_t own;
   sigemptyset(&own);
   sigaddset(&own, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &own, nullptr);
-  ::raise(signal_number);
+  if (::signal(signal_number, SIG_DFL) != SIG_ERR && ::sigprocmask(SIG_UNBLOCK, &own, nullptr) == 0) {
+    ::raise(signal_number);
+  }
   ::_exit(128 + signal_number);
 }
 
 }  // namespace
 
-void hold_back_interrupts() {
+bool hold_back_interrupts() {
   const sigset_t set = interrupt_set();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  return ::sigprocmask(SIG_BLOCK, &set, nullptr) == 0;
 }
 
-void let_interrupts_through() {
+bool let_interrupts_through() {
   const sigset_t set = interrupt_set();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  return ::sigprocmask(SIG_UNBLOCK, &set, nullptr) == 0;
 }
 
-void remove_files_on_interrupt() {
+Status remove_files_on_interrupt() {
   // A write past the file size limit, or to a pipe nobody reads, would end
   // the run by a signal as abruptly as an interrupt, without cleaning up.
   // Ignored, they make the write fail, and the run reports that.
-  ::signal(SIGXFSZ, SIG_IGN);
-  ::signal(SIGPIPE, SIG_IGN);
+  if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+    return last_os_error("signals");
+  }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_interrupt;
@@ -61,9 +65,11 @@ void remove_files_on_interrupt() {
   for (const int signal_number : kInterrupts) {
     struct sigaction previous;
     // A signal ignored by whoever started hexnote (nohup) stays ignored.
-    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal_number, &action, nullptr);
+    if (::sigaction(signal_number, nullptr, &previous) != 0) return last_os_error("signals");
+    if (previous.sa_handler == SIG_IGN) continue;
+    if (::sigaction(signal_number, &action, nullptr) != 0) return last_os_error("signals");
   }
+  return {};
 }
 
 }  // namespace hexnote

@@ -4,6 +4,7 @@
 
 #include "system/file_entries.h"
 #include "system/interrupt.h"
+#include "system/os_error.h"
 
 namespace hexnote {
 namespace {
@@ -37,10 +38,19 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-void hold_back_interrupts() { AcquireSRWLockExclusive(&deferral); }
+bool hold_back_interrupts() {
+  AcquireSRWLockExclusive(&deferral);
+  return true;
+}
 
-void let_interrupts_through() { ReleaseSRWLockExclusive(&deferral); }
+bool let_interrupts_through() {
+  ReleaseSRWLockExclusive(&deferral);
+  return true;
+}
 
-void remove_files_on_interrupt() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+Status remove_files_on_interrupt() {
+  if (!SetConsoleCtrlHandler(on_console_event, TRUE)) return last_os_error("Ctrl+C");
+  return {};
+}
 
 }  // namespace hexnote

@@ -6,7 +6,19 @@
 
 namespace hexnote {
 
-Status last_os_error(std::string what) { return os_error(std::move(what), static_cast<OsErrorCode>(errno)); }
+Status last_os_error(std::string what) { return os_error(std::move(what), errno); }
+
+Status os_error(std::string what, FoundError found) {
+  switch (found) {
+    case FoundError::kIsAFolder:
+      return os_error(std::move(what), EISDIR);
+    case FoundError::kNotAFolder:
+      return os_error(std::move(what), ENOTDIR);
+    case FoundError::kNotSupported:
+      break;
+  }
+  return os_error(std::move(what), EOPNOTSUPP);
+}
 
 std::string os_reason(OsErrorCode code) { return std::strerror(static_cast<int>(code)); }
 

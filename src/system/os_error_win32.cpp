@@ -10,6 +10,18 @@ namespace hexnote {
 
 Status last_os_error(std::string what) { return os_error(std::move(what), GetLastError()); }
 
+Status os_error(std::string what, FoundError found) {
+  switch (found) {
+    case FoundError::kIsAFolder:
+      return Status::error(std::move(what), "Is a directory");
+    case FoundError::kNotAFolder:
+      return Status::error(std::move(what), "Not a directory", ErrorKind::kNotAFolder);
+    case FoundError::kNotSupported:
+      break;
+  }
+  return Status::error(std::move(what), "Operation not supported");
+}
+
 // The POSIX build's words where Windows has such an error, so that a message
 // reads the same on both; the system's own words otherwise.
 std::string os_reason(OsErrorCode error) {
@@ -47,7 +59,7 @@ std::string os_reason(OsErrorCode error) {
   }
   wchar_t text[256];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text / sizeof text[0], nullptr);
+                                static_cast<DWORD>(error), 0, text, sizeof text / sizeof text[0], nullptr);
   while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
                         text[length - 1] == L' ' || text[length - 1] == L'.')) {
     --length;

@@ -119,6 +119,26 @@ EndToEnd::~EndToEnd() {
   if (wine_prefix_lock_ >= 0) close(wine_prefix_lock_);
 }
 
+void EndToEnd::make_wine_prefix(const std::string& prefix, const std::string& base) {
+  // One test at a time makes the base, which every test's prefix copies.
+  const int lock = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0) << base << ".lock: " << std::strerror(errno);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  std::string command;
+  if (!fs::exists(fs::path(base) / "system.reg")) {
+    command = "WINEPREFIX='" + base + "' WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && ";
+  }
+  // A prefix takes 700 MB, nearly all of it files wine only reads: they are
+  // linked, not copied. The registry, which the server writes, and the
+  // stamp wine compares with its version are copies of their own.
+  fs::remove_all(prefix);
+  command += "cp -al '" + base + "' '" + prefix + "' && for file in system.reg user.reg userdef.reg .update-timestamp; do "
+             "[ ! -e '" + base + "'/$file ] || cp --remove-destination '" + base + "'/$file '" + prefix + "'/$file; done";
+  const int status = std::system(command.c_str());
+  close(lock);
+  ASSERT_EQ(status, 0) << "could not make the wine prefix " << prefix << " from " << base;
+}
+
 void EndToEnd::take_wine_prefix() {
   const std::string shared = env_or("WINEPREFIX", "");
   const std::string base = !shared.empty() ? shared : env_or("HOME", "/tmp") + "/.wine";
@@ -133,10 +153,8 @@ void EndToEnd::take_wine_prefix() {
       }
       wine_prefix_lock_ = lock;
       wine_prefix_ = prefix;
-      if (!fs::exists(fs::path(prefix) / "system.reg")) {
-        const std::string command = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all wineboot --init > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "wineboot could not make " << prefix;
-      }
+      if (!fs::exists(fs::path(prefix) / "system.reg")) make_wine_prefix(prefix, base);
+      if (::testing::Test::HasFatalFailure()) return;
       // One wine server for all the test's runs, and the next test's in
       // this prefix: each run would otherwise start the prefix's services
       // anew, which takes seconds. It ends a minute after its last run. The

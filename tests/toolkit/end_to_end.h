@@ -234,6 +234,9 @@ class EndToEnd : public ::testing::Test {
   // every window of its prefix, and the editor doubles show windows: in a
   // prefix of its own, a test meets no window but its own runs'.
   void take_wine_prefix();
+  // Makes the wine prefix `prefix` as a copy of `base`, made first if need
+  // be, that shares with it the files wine only reads.
+  void make_wine_prefix(const std::string& prefix, const std::string& base);
 };
 
 // The dump text of `bytes` under `name`, built here from the format's rules
