@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/name_rules.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
 
