@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-const char kPutPrompt[] = "hexnote: the editor returned at once: copy the text, then press Enter here";
+const char kPutPrompt[] = "hexnote: the editor returned at once: copy the text, close the editor's tab, then press Enter here";
 
 // Whether the run has not ended yet.
 bool still_running(const Started& started) {
@@ -40,7 +41,7 @@ TEST_F(EditorReturn, PutAsksAtATerminalBeforeItRemovesTheFileOfAnEditorThatRetur
   Started started = start({"a.bin"}, {.terminal = true});
   wait_for_error_text("press Enter here");
   // The user copies the text from the file while hexnote waits.
-  EXPECT_EQ(read("jputhexdump.txt"), expected_dump("a.bin", "abc"));
+  EXPECT_EQ(read(".jputhexdump.txt.d/jputhexdump.txt"), expected_dump("a.bin", "abc"));
   std::this_thread::sleep_for(milliseconds(300));
   EXPECT_TRUE(still_running(started));
   ASSERT_EQ(::write(started.terminal, "\n", 1), 1);
@@ -122,6 +123,90 @@ TEST_F(EditorReturn, GetRefusesALinkOrAnotherUsersFileInTheExchangeFilesPlace) {
   }
 }
 
+// Whether anything under `folder` other than `except` may be read by others,
+// or lies in a folder they may enter.
+bool anything_open_to_others(const fs::path& folder, const std::string& except) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == except) continue;
+    const fs::perms perms = fs::symlink_status(entry.path()).permissions();
+    if ((perms & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) return true;
+  }
+  return false;
+}
+
+TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote) {
+  if (on_windows()) GTEST_SKIP() << "POSIX signals";
+  // An editor that, like nano, saves its text aside when it is told to end,
+  // and notes the signal.
+  // Its shell's own word on the killed sleep goes nowhere.
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\nexec 2> /dev/null\n"
+                                     "ended() { cp \"$1\" \"$1.save\"; echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
+                                     "trap 'ended \"$1\" TERM' TERM\ntrap 'ended \"$1\" HUP' HUP\n"
+                                     ": > \"$HEXNOTE_EDITOR_STATE/holding\"\n"
+                                     "while :; do sleep 0.05; done\n";
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  const struct {
+    int signal;
+    const char* editor_ended_by;
+  } cases[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "TERM"}, {SIGINT, "TERM"}};
+  for (const auto& c : cases) {
+    for (const bool put : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get"));
+      write("x.bin", "mine");
+      Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+      wait_until_editor_holds();
+      ASSERT_EQ(kill(started.pid, c.signal), 0);
+      const Outcome outcome = finish(started);
+      EXPECT_EQ(outcome.status, 128 + c.signal);
+      EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+      EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
+      // The text the editor saved aside went with the private folder; no
+      // core file holds the data either.
+      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+      fs::remove(state_ / "ended_by");
+      fs::remove(state_ / "holding");
+    }
+  }
+}
+
+TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextRunClearsIt) {
+  if (on_windows()) GTEST_SKIP() << "POSIX permissions";
+  // An editor that leaves a backup, as joe does, returns at once and
+  // writes the file back a moment later, as an editor that kept its tab
+  // does, by the name it was given and by its full path.
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\n"
+                                     "state=$HEXNOTE_EDITOR_STATE\n"
+                                     "full=$(pwd)/$1\n"
+                                     "cp \"$1\" \"$1~\"\n"
+                                     "if [ -f \"$state/paste\" ]; then cat \"$state/paste\" > \"$1\"; fi\n"
+                                     "(sleep 0.5; echo back > \"$1\"; echo back > \"$full\"; : > \"$state/written_back\") "
+                                     "> /dev/null 2>&1 &\n";
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    write("x.bin", "mine");
+    if (!put) paste(expected_dump("x.bin", "pasted"));
+    const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    wait_for_state("written_back");
+    EXPECT_FALSE(anything_open_to_others(work_, "x.bin"));
+    fs::remove(state_ / "written_back");
+    fs::remove(state_ / "paste");
+  }
+  // What an ended run's editor left in a private folder goes with the next
+  // run.
+  fs::create_directory(work_ / ".jgethexdump.txt.d");
+  fs::permissions(work_ / ".jgethexdump.txt.d", fs::perms::owner_all);
+  write(".jgethexdump.txt.d/jgethexdump.txt~", "an old paste");
+  write(".jgethexdump.txt.d/jgethexdump.txt", "an old paste");
+  fs::remove(bin_ / "notepad");
+  fs::copy_file(fs::path(HEXNOTE_SOURCE_DIR) / "tests" / "editor_double" / "notepad", bin_ / "notepad");
+  paste(expected_dump("y.bin", "next"));
+  const Outcome next = run({});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
+}
+
 // The editor double that returns at once and leaves a window, under wine.
 // Its windows are seen by the runs of its own test alone: every test takes a
 // wine prefix of its own (see EndToEnd::take_wine_prefix).
@@ -167,7 +252,7 @@ TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {
     // Long after the editor's return, the window still shows the file.
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_TRUE(still_running(started));
-    EXPECT_TRUE(exists("jputhexdump.txt"));
+    EXPECT_TRUE(exists(".jputhexdump.txt.d/jputhexdump.txt"));
     signal_editor("close");
     const Outcome outcome = finish(started);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -259,8 +344,11 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    signal_editor("close");
-    wait_until_window_closed();
+    // The window went with the editor, ended by the interrupt: it never
+    // closed by itself.
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_FALSE(fs::exists(state_ / "window_closed"));
+    for (const char* record : {"window_shown", "saved", "title"}) fs::remove(state_ / record);
   }
 }
 
@@ -338,7 +426,7 @@ TEST_F(EditorWindow, AnotherRunsWindowIsNotFollowed) {
     wait_for_state(put ? "window_shown" : "saved");
     std::this_thread::sleep_for(milliseconds(300));
     EXPECT_TRUE(still_running(ours));
-    EXPECT_TRUE(exists(put ? "jputhexdump.txt" : "jgethexdump.txt"));
+    EXPECT_TRUE(exists(put ? ".jputhexdump.txt.d/jputhexdump.txt" : ".jgethexdump.txt.d/jgethexdump.txt"));
     signal_editor("close");
     const Outcome outcome = finish(ours);
     EXPECT_EQ(outcome.status, 0) << outcome.err;

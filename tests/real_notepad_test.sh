@@ -199,7 +199,7 @@ save_as() {
   dialog=$(notepad_window "Save As") || return 1
   # The full name, as the dialog may open in the folder it last saved in;
   # typed as input from the keyboard, which shifts where a character needs it.
-  xdotool windowfocus --sync "$dialog" type "Z:$(pwd | tr / '\134')\\jgethexdump.txt" 2> /dev/null
+  xdotool windowfocus --sync "$dialog" type "Z:$(pwd | tr / '\134')\\.jgethexdump.txt.d\\jgethexdump.txt" 2> /dev/null
   click_at_foot "$dialog" 235 14
   sleep 0.2
   # shellcheck disable=SC2086  # one key a word
@@ -236,7 +236,8 @@ get_case() {
   # The first keys may come before Notepad is ready for them; select all
   # first, so that pasting again replaces rather than adds.
   attempts=0
-  until [ -s jgethexdump.txt ]; do
+  # The run gives Notepad the file in its private folder.
+  until [ -s .jgethexdump.txt.d/jgethexdump.txt ]; do
     attempts=$((attempts + 1))
     if [ "$attempts" -gt 5 ]; then
       fail "nothing was saved into jgethexdump.txt"
@@ -248,7 +249,7 @@ get_case() {
     else
       keys "$window" ctrl+s
     fi
-    poll '[ -s jgethexdump.txt ]' 20
+    poll '[ -s .jgethexdump.txt.d/jgethexdump.txt ]' 20
   done
   close_notepad
   finish_run || return

@@ -412,9 +412,10 @@ TEST_F(ReplacedFile, AKilledRebuildLeavesNothingAfterTheNextRun) {
   ASSERT_NE(killed.status, 0) << "the rebuild ended before the kill";
   EXPECT_EQ(read("x.bin"), "old");
   if (!on_windows()) {
-    // The new content had no name: the exchange file and its lock are all
-    // that is left.
-    EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "x.bin"}));
+    // The new content had no name: the exchange file in its private folder
+    // and its lock are all that is left.
+    EXPECT_EQ(listing(), (std::set<std::string>{".jgethexdump.txt.lock", ".jgethexdump.txt.d/",
+                                                 ".jgethexdump.txt.d/jgethexdump.txt", "x.bin"}));
   }
   paste(expected_dump("y.bin", "next"));
   const Outcome next = run({});
@@ -444,7 +445,7 @@ TEST_F(ReplacedFile, TheNewContentOfAFileInAPrivateSubfolderNeverLeavesIt) {
   EXPECT_EQ(read("private/x.bin"), "old");
   std::set<std::string> shared;
   for (const auto& entry : fs::directory_iterator(work_)) shared.insert(entry.path().filename().string());
-  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", "jgethexdump.txt", "private"}));
+  EXPECT_EQ(shared, (std::set<std::string>{".jgethexdump.txt.lock", ".jgethexdump.txt.d", "private"}));
 }
 
 TEST_F(ReplacedFile, WhatStandsAtAWorkingNameIsClearedOnlyWhenItIsTheUsersFile) {

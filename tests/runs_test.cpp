@@ -93,14 +93,15 @@ TEST(WriteDumpText, OutputThatFailsIsAFailure) {
 class LateUser final : public Editor, public UserConsole {
  public:
   explicit LateUser(std::string text, bool has_input = true) : text_(std::move(text)), has_input_(has_input) {}
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
     editor_calls.push_back(command_line);
+    folder_ = folder;
     how = EditorReturn::kAtOnce;
     return {};
   }
   bool wait_for_enter(std::string_view request) override {
     requests.emplace_back(request);
-    if (has_input_) std::ofstream("jgethexdump.txt", std::ios::binary) << text_;
+    if (has_input_) std::ofstream(folder_ + "/jgethexdump.txt", std::ios::binary) << text_;
     return has_input_;
   }
   bool at_terminal() const override { return has_input_; }
@@ -110,6 +111,7 @@ class LateUser final : public Editor, public UserConsole {
  private:
   std::string text_;
   bool has_input_;
+  std::string folder_;
 };
 
 class GetRun : public ::testing::Test {
@@ -149,11 +151,12 @@ TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
 // same name in the exchange file's place, which no run may remove.
 class FolderLeavingUser final : public Editor, public UserConsole {
  public:
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override {
-    seen = testing::read_file("jputhexdump.txt");
-    fs::remove("jputhexdump.txt");
-    fs::create_directory("jputhexdump.txt");
-    std::ofstream("jputhexdump.txt/notes.txt") << "mine";
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override {
+    const fs::path file = fs::path(folder) / "jputhexdump.txt";
+    seen = testing::read_file(file);
+    fs::remove(file);
+    fs::create_directory(file);
+    std::ofstream(file / "notes.txt") << "mine";
     how = EditorReturn::kClosed;
     return command_line == "notepad jputhexdump.txt" ? Status() : Status::error(command_line, "not the command");
   }
@@ -173,7 +176,7 @@ TEST_F(PutRun, WarnsWhenItsExchangeFileCannotBeRemoved) {
   EXPECT_EQ(status.reason(),
             "the editor has closed, but this file, which holds the dump, could not be removed (Is a directory)");
   EXPECT_TRUE(user.seen.starts_with("--Begin \"a.bin\"\r\n4142\r\n")) << user.seen;
-  EXPECT_EQ(testing::read_file("jputhexdump.txt/notes.txt"), "mine");
+  EXPECT_EQ(testing::read_file(".jputhexdump.txt.d/jputhexdump.txt/notes.txt"), "mine");
 }
 
 }  // namespace

@@ -151,26 +151,24 @@ TEST_F(SharedFolder, ASecondRunOnTheSameExchangeNameIsRefused) {
           hold_editor();
           Started first = start(args, options);
           wait_until_editor_holds();
-          const std::string exchange_text = read(exchange);
+          // The editor is given the exchange file in the run's private folder.
+          const std::string inside = "." + exchange + ".d/" + exchange;
+          const std::string exchange_text = read(inside);
           if (saved_by_rename) {
-            write("saved.tmp", exchange_text);
+            write("." + exchange + ".d/saved.tmp", exchange_text);
             // The user's editor saves the user's own file.
             if (drop_folder && geteuid() == 0) {
-              ASSERT_EQ(::chown((work_ / "saved.tmp").c_str(), 65534, 65534), 0);
+              ASSERT_EQ(::chown((work_ / ("." + exchange + ".d/saved.tmp")).c_str(), 65534, 65534), 0);
             }
-            fs::rename(work_ / "saved.tmp", work_ / exchange);
+            fs::rename(work_ / ("." + exchange + ".d/saved.tmp"), work_ / inside);
           }
           if (lock != Lock::kKept) fs::remove(work_ / ("." + exchange + ".lock"));
           if (lock == Lock::kReplaced) write("." + exchange + ".lock", "");
 
-          // Where nothing tells a live run's new file from one left behind,
-          // the file is left alone.
-          const bool unlocked_file = drop_folder && saved_by_rename && lock != Lock::kKept;
-          expect_failure(run(args, options),
-                         unlocked_file ? exchange + ": found without its lock; another hexnote run may be using it "
-                                                    "(remove it if none is)"
-                                       : "another hexnote run is using " + exchange + " in this folder");
-          EXPECT_EQ(read(exchange), exchange_text);
+          // The run holds its private folder, whatever the editor did to
+          // the file in it, and whatever became of the lock.
+          expect_failure(run(args, options), "another hexnote run is using " + exchange + " in this folder");
+          EXPECT_EQ(read(inside), exchange_text);
           EXPECT_EQ(read("x.bin"), "first");
 
           release_editor();
@@ -582,7 +580,7 @@ TEST_F(SharedFolder, WhatStandsInTheWayIsNamedWithWhatToDo) {
        },
        false, nullptr},
       {"a link to the exchange file as the target", true,
-       [](const fs::path& work) { fs::create_symlink("jgethexdump.txt", work / "x.bin"); }, false,
+       [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.d/jgethexdump.txt", work / "x.bin"); }, false,
        "hexnote: x.bin: refused: this is a link to an exchange file of hexnote's"},
       {"a link to the lock as the target", true,
        [](const fs::path& work) { fs::create_symlink(".jgethexdump.txt.lock", work / "x.bin"); }, false,
@@ -623,11 +621,12 @@ TEST_F(SharedFolder, ASocketInPlaceOfTheSavedFileIsNamedAsOne) {
   hold_editor();
   Started started = start({});
   wait_until_editor_holds();
-  fs::remove(work_ / "jgethexdump.txt");
+  const fs::path exchange = work_ / ".jgethexdump.txt.d" / "jgethexdump.txt";
+  fs::remove(exchange);
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (work_ / "jgethexdump.txt").c_str());
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", exchange.c_str());
   ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   close(fd);
   release_editor();
@@ -755,8 +754,18 @@ TEST_F(SharedFolder, AnInterruptDuringTheRebuildLeavesNoTemporaryFile) {
   const Outcome outcome = finish(started);
   ASSERT_NE(outcome.status, 0) << "the rebuild ended before the interrupt";
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-  EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+  // On Windows the exchange file, still open for the rebuild, goes only as
+  // the process ends, and its private folder, empty then, stays for the
+  // next run to clear.
+  std::set<std::string> left = listing();
+  if (on_windows()) left.erase(".jgethexdump.txt.d/");
+  EXPECT_EQ(left, std::set<std::string>{"x.bin"});
   EXPECT_EQ(read("x.bin"), "old");
+  if (on_windows()) {
+    paste(expected_dump("y.bin", "next"));
+    EXPECT_EQ(run({}).status, 0);
+    EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
+  }
 }
 
 TEST_F(SharedFolder, AReplacedFileKeepsItsWindowsAttributes) {
@@ -887,18 +896,18 @@ TEST_F(SharedFolder, TheNewContentIsSyncedBeforeItTakesTheName) {
 
 TEST_F(SharedFolder, AnExchangeFileThatStaysAfterTheRebuildIsAWarning) {
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
-  // While the editor is open, the run's folder stops taking changes; the
-  // file is rebuilt in a subfolder that stays writable.
+  // While the editor is open, the private folder that holds the exchange
+  // file stops taking changes.
   make_folder("sub");
   paste(expected_dump("sub/x.bin", "rebuilt"));
   hold_editor();
   Started started = start({}, {.as_other_user = true});
   wait_until_editor_holds();
-  fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path private_folder = work_ / ".jgethexdump.txt.d";
+  fs::permissions(private_folder, fs::perms::owner_read | fs::perms::owner_exec);
   release_editor();
   const Outcome outcome = finish(started);
-  fs::permissions(work_, fs::perms::all);
+  fs::permissions(private_folder, fs::perms::owner_all);
   EXPECT_EQ(outcome.status, 2) << outcome.err;
   EXPECT_EQ(read("sub/x.bin"), "rebuilt");
   EXPECT_EQ(outcome.err,

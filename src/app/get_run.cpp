@@ -254,21 +254,25 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
 // Rebuilds from the exchange file; when it is empty, does nothing and sets
 // `empty`. The file is opened by its name again: an editor may have saved
 // by putting a new file in the old one's place.
-std::vector<Status> rebuild_from_exchange_file(bool& empty) {
-  const TextOpener open_text = [](InputFile& text) { return text.open_own(kGetExchangeFile); };
+std::vector<Status> rebuild_from_exchange_file(const ExchangeFile& exchange, bool& empty) {
+  const TextOpener open_text = [&exchange](InputFile& text) {
+    return exchange.as_named(text.open_own(exchange.path()));
+  };
   InputFile text;
   if (Status status = open_text(text); !status.ok()) return {status};
   empty = text.size() == 0;
   if (empty) return {};
-  return rebuild_from(text, open_text);
+  std::vector<Status> outcomes = rebuild_from(text, open_text);
+  for (Status& outcome : outcomes) outcome = exchange.as_named(outcome);
+  return outcomes;
 }
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
 // such an editor left has closed, the user is done.
-std::vector<Status> rebuild_after_editor(EditorReturn how, UserConsole& console) {
+std::vector<Status> rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
-  if (std::vector<Status> outcomes = rebuild_from_exchange_file(empty); !empty) return outcomes;
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   if (how == EditorReturn::kWindowClosed) {
     return {Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed")};
   }
@@ -276,7 +280,7 @@ std::vector<Status> rebuild_after_editor(EditorReturn how, UserConsole& console)
       std::string(kGetExchangeFile) +
       " is still empty: paste the dump into it, save it, then press Enter here (Ctrl+C gives up)");
   if (!pressed) return {Status::error(kGetExchangeFile, "nothing had been saved when the editor returned")};
-  if (std::vector<Status> outcomes = rebuild_from_exchange_file(empty); !empty) return outcomes;
+  if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   return {Status::error(kGetExchangeFile, "nothing had been saved when Enter was pressed")};
 }
 
@@ -316,8 +320,8 @@ std::vector<Status> get_run(Editor& editor, UserConsole& console) {
     if (!status.ok()) return {status};
   }
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, how); !status.ok()) return {status};
-  std::vector<Status> outcomes = rebuild_after_editor(how, console);
+  if (Status status = editor.hand_off_to_editor(kGetEditorCommand, exchange.folder(), how); !status.ok()) return {status};
+  std::vector<Status> outcomes = rebuild_after_editor(exchange, how, console);
   for (const Status& outcome : outcomes) {
     // The text stays for another try at what failed.
     if (!outcome.ok()) return outcomes;

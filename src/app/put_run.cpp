@@ -96,18 +96,18 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     InputFile source;
     std::string carried;
     if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
-    if (Status status = write_exchange_file(source, carried, exchange); !status.ok()) return status;
+    if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
   // The exchange file goes whatever the editor did; a failed editor is what
   // the run reports.
   EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, how); !status.ok()) return status;
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
   // An editor that returned at once may still be reading the file, or hand
   // it to a window that shows it only now; without a terminal to ask at,
   // nobody could say when that is done.
   if (how == EditorReturn::kAtOnce && console.at_terminal()) {
     [[maybe_unused]] const bool answered =
-        console.wait_for_enter("the editor returned at once: copy the text, then press Enter here");
+        console.wait_for_enter("the editor returned at once: copy the text, close the editor's tab, then press Enter here");
   }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +

@@ -40,7 +40,10 @@ Status get_target_name(std::string_view bytes, std::string& name) {
   }
   // Another name of the same file, such as a link to it.
   for (const char* exchange : {kGetExchangeFile, kPutExchangeFile}) {
-    if (names_same_file(name, exchange)) return refused(name, "this is a link to an exchange file of hexnote's");
+    // At its name beside the lock, or where a run keeps it now.
+    if (names_same_file(name, exchange) || names_same_file(name, private_folder_of(exchange) + "/" + exchange)) {
+      return refused(name, "this is a link to an exchange file of hexnote's");
+    }
     if (names_same_file(name, lock_name_of(exchange))) {
       return refused(name, "this is a link to the lock of an exchange file of hexnote's");
     }

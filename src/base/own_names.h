@@ -23,6 +23,8 @@ inline constexpr const char* kGetExchangeFile = "jgethexdump.txt";
 inline constexpr std::string_view kLockSuffix = ".lock";
 inline constexpr std::string_view kPartialSuffix = ".part";
 inline constexpr std::string_view kBackupSuffix = ".old";
+// And the run's private folder, where the editor is given the file.
+inline constexpr std::string_view kPrivateFolderSuffix = ".d";
 
 // The name beside the exchange file `exchange` (a name of no folder) that
 // ends in `suffix`: ".jgethexdump.txt.lock" for ".lock".
@@ -31,8 +33,9 @@ std::string hidden_beside(std::string_view exchange, std::string_view suffix);
 // Why a dump may not carry `name`, by the rules of `rules`: its last part,
 // in whatever folder, is the name of an exchange file, of its lock or of
 // its working files, which a run there takes for its own and removes, or by
-// Windows rules may be the short alias of one (see may_be_short_alias_of).
-// Empty when it may.
+// Windows rules may be the short alias of one (see may_be_short_alias_of);
+// or a part of it is the name of a run's private folder, which a run
+// clears. Empty when it may.
 std::string_view refusal_of_own_name(std::string_view name, NameRules rules);
 
 }  // namespace hexnote

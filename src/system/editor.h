@@ -15,13 +15,15 @@ class Editor {
  public:
   virtual ~Editor() = default;
 
-  // Runs `command_line` and returns once the user has closed the editor, or
-  // the window it left showing the command line's file; `how` tells which,
-  // or that it returned at once and left none. Fails, naming the editor,
-  // when it cannot be found or started, and on POSIX systems when it ends
-  // with a non-zero status or by a signal, the way an editor says "abandon
-  // this".
-  virtual Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) = 0;
+  // Runs `command_line` in the folder `folder` (the run's private folder,
+  // which holds the command line's file) and returns once the user has
+  // closed the editor, or the window it left showing the file; `how` tells
+  // which, or that it returned at once and left none. An interrupt
+  // meanwhile ends the editor too. Fails, naming the editor, when it cannot
+  // be found or started, and on POSIX systems when it ends with a non-zero
+  // status or by a signal, the way an editor says "abandon this".
+  virtual Status hand_off_to_editor(const std::string& command_line, const std::string& folder,
+                                    EditorReturn& how) = 0;
 };
 
 // Starts the command line's program, looked up along the absolute folders of
@@ -29,7 +31,7 @@ class Editor {
 // processor in between (on Windows, a batch file runs in cmd.exe).
 class SystemEditor final : public Editor {
  public:
-  Status hand_off_to_editor(const std::string& command_line, EditorReturn& how) override;
+  Status hand_off_to_editor(const std::string& command_line, const std::string& folder, EditorReturn& how) override;
 };
 
 // The program a command line starts: its first word.

@@ -9,7 +9,9 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +19,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "system/editor.h"
 #include "system/editor_posix.h"
 #include "system/file_entries.h"
 #include "system/install_paths.h"
+#include "system/interrupt.h"
 #include "system/os_error.h"
 #include "system/own_program.h"
 
@@ -249,9 +254,72 @@ std::vector<char*> stand_in_environment(std::string& setting) {
   return environment;
 }
 
+// The terminal the user runs hexnote at, when there is one: handed to the
+// editor's process group while it runs, when hexnote holds it (as a shell
+// hands it to a job), and watched for the editor's use of it.
+class UserTerminal {
+ public:
+  UserTerminal() {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    holds_ = fd_ >= 0 && ::tcgetpgrp(fd_) == ::getpgrp();
+    // Without a controlling terminal, a terminal as standard input is
+    // still where a terminal editor works.
+    if (fd_ < 0 && ::isatty(0) == 1) fd_ = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+    if (fd_ >= 0 && ::tcgetattr(fd_, &settings_) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      holds_ = false;
+    }
+  }
+  UserTerminal(const UserTerminal&) = delete;
+  UserTerminal& operator=(const UserTerminal&) = delete;
+  ~UserTerminal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // The terminal, or -1.
+  int fd() const { return fd_; }
+
+  // Makes the process group `group` the terminal's foreground; false when
+  // hexnote does not hold the terminal.
+  bool give_to(pid_t group) const { return holds_ && set_foreground(group); }
+
+  // Takes the terminal back for hexnote's own group, if `given`.
+  void take_back(bool given) const {
+    if (given) set_foreground(::getpgrp());
+  }
+
+  // Whether the terminal's settings differ from those it had when hexnote
+  // started the editor.
+  bool settings_changed() const {
+    termios now;
+    if (::tcgetattr(fd_, &now) != 0) return false;
+    return now.c_lflag != settings_.c_lflag || now.c_iflag != settings_.c_iflag || now.c_oflag != settings_.c_oflag;
+  }
+
+ private:
+  // A process not in the foreground that changes the foreground is
+  // stopped by SIGTTOU, unless it holds that back.
+  bool set_foreground(pid_t group) const {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    const bool set = ::tcsetpgrp(fd_, group) == 0;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return set;
+  }
+
+  int fd_ = -1;
+  bool holds_ = false;
+  termios settings_{};
+};
+
 }  // namespace
 
-Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
+Status SystemEditor::hand_off_to_editor(const std::string& command_line, const std::string& folder,
+                                        EditorReturn& how) {
   std::vector<std::string> words = words_of(command_line);
   const std::string editor = editor_of(command_line);
   std::string not_runnable;
@@ -291,9 +359,20 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   sigset_t none;
   sigemptyset(&none);
   if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
-  if (error == 0) error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A process group of its own, which an interrupt ends as a whole.
+  if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0) {
+    error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  }
+  // Started in the private folder, where what it writes beside the file
+  // stays private.
+  if (error == 0 && !folder.empty()) error = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t child = 0;
+  const UserTerminal terminal;
   const auto started = std::chrono::steady_clock::now();
+  // Started and registered with no interrupt between.
+  std::optional<DeferredInterrupts> deferred;
+  deferred.emplace();
   char** const envp = environment.empty() ? environ : environment.data();
   if (error == 0) error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp);
   // A file the system does not start for its format is run by the shell,
@@ -313,11 +392,40 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
     if (report_pipe[0] >= 0) ::close(report_pipe[0]);
     return Status::error(editor, not_started_reason(program, error));
   }
+  const bool terminal_given = terminal.give_to(child);
+  const EndedOnInterrupt ended_on_interrupt(child, terminal_given ? terminal.fd() : -1);
+  deferred.reset();
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return Status::error(editor, "lost the editor: " + os_reason(errno));
+  bool took_terminal = false;
+  for (;;) {
+    // While it may still be a quick return, the terminal's settings are
+    // looked at: an editor that uses the terminal changes them at once.
+    const bool early = std::chrono::steady_clock::now() - started < kReturnAtOnce && terminal.fd() >= 0;
+    const pid_t got = ::waitpid(child, &status, (terminal_given ? WUNTRACED : 0) | (early ? WNOHANG : 0));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      terminal.take_back(terminal_given);
+      return Status::error(editor, "lost the editor: " + os_reason(errno));
+    }
+    if (got == 0) {
+      took_terminal = took_terminal || terminal.settings_changed();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    if (!WIFSTOPPED(status)) break;
+    // Stopped: for the terminal, which it gets; or by the user (Ctrl+Z),
+    // when hexnote stops too, as one job, and both go on together.
+    if (WSTOPSIG(status) != SIGTTIN && WSTOPSIG(status) != SIGTTOU) {
+      terminal.take_back(true);
+      ::raise(SIGTSTP);
+    }
+    [[maybe_unused]] const bool given = terminal.give_to(child);
+    ::kill(-child, SIGCONT);
   }
-  how = after_editor_returned(std::chrono::steady_clock::now() - started, false, EditorWindows(file_of(command_line)));
+  terminal.take_back(terminal_given);
+  how = took_terminal ? EditorReturn::kClosed
+                      : after_editor_returned(std::chrono::steady_clock::now() - started, false,
+                                              EditorWindows(file_of(command_line)));
   StandInReport report;
   if (report_pipe[0] >= 0) {
     report = read_report(report_pipe[0]);

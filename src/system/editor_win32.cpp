@@ -8,11 +8,13 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "system/editor.h"
 #include "system/file_entries.h"
+#include "system/interrupt.h"
 #include "system/os_error.h"
 #include "system/wide_win32.h"
 
@@ -90,7 +92,8 @@ std::string not_started_reason(const std::wstring& program, DWORD error) {
 
 }  // namespace
 
-Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorReturn& how) {
+Status SystemEditor::hand_off_to_editor(const std::string& command_line, const std::string& folder,
+                                        EditorReturn& how) {
   const std::string editor = editor_of(command_line);
   const std::wstring program = find_on_search_path(wide_of_utf8(editor));
   if (program.empty()) return Status::error(editor, "the editor was not found on the command search path");
@@ -124,20 +127,51 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
+  // The editor, and what it starts, in a job that an interrupt ends, and
+  // that ends with hexnote's process should that be killed.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
+  // Started in the private folder, where what it writes beside the file
+  // stays private.
+  // The current folder takes no "\\?\" path: the folder's full path as
+  // Windows spells it.
+  std::wstring current_folder;
+  if (!folder.empty()) {
+    const std::wstring relative = wide_of_utf8(folder);
+    const DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+    current_folder.resize(size);
+    const DWORD length = GetFullPathNameW(relative.c_str(), size, current_folder.data(), nullptr);
+    current_folder.resize(length < size ? length : 0);
+  }
   const auto started = std::chrono::steady_clock::now();
+  // Started and put in its job with no interrupt between.
+  std::optional<DeferredInterrupts> deferred;
+  deferred.emplace();
   // Wine, when busy, now and then fails to create a process with an
   // internal error that the next attempt does not meet; nothing has started
   // then, so trying again is safe.
   for (int attempt = 1;; ++attempt) {
-    if (CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                       current_folder.empty() ? nullptr : current_folder.c_str(), &startup, &process)) {
       break;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return Status::error(editor, not_started_reason(program, error));
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      if (job != nullptr) CloseHandle(job);
+      return Status::error(editor, not_started_reason(program, error));
+    }
     Sleep(100);
   }
+  const bool in_job = job != nullptr && AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
+  std::optional<EndedOnInterrupt> ended_on_interrupt;
+  ended_on_interrupt.emplace(in_job ? reinterpret_cast<std::intptr_t>(job) : -1, -1);
+  deferred.reset();
   // A window of the editor's that shows the file while it runs is one it
   // waits for; once one has been seen, the process alone is waited for.
   const auto interval = static_cast<DWORD>(kWindowPollInterval.count());
@@ -150,6 +184,14 @@ Status SystemEditor::hand_off_to_editor(const std::string& command_line, EditorR
   // process's id stays the editor's.
   how = after_editor_returned(std::chrono::steady_clock::now() - started, window_seen, windows);
   CloseHandle(process.hProcess);
+  ended_on_interrupt.reset();
+  // What the editor started and left running (an app that holds the
+  // window) is not ended with the job's handle.
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    CloseHandle(job);
+  }
   return {};
 }
 

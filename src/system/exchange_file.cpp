@@ -9,17 +9,33 @@
 #include "system/folder_names.h"
 #include "system/os_error.h"
 #include "system/output_file.h"
+#include "system/private_folder.h"
 
 namespace hexnote {
 
+ExchangeFile::ExchangeFile(std::string name)
+    : name_(std::move(name)),
+      folder_(private_folder_of(name_)),
+      path_(folder_ + "/" + name_.substr(folder_of(name_).size())) {}
+
+Status ExchangeFile::as_named(Status status) const {
+  if (status.what() != path_) return status;
+  if (status.is_warning()) return Status::warning(name_, status.reason());
+  return Status::error(name_, status.reason(), status.cause());
+}
+
 ExchangeFile::~ExchangeFile() {
-  if (!created_) return;
   // Also when the run ends by a failed allocation, which the memory freed
   // by then mostly lets the removal have; if not, nothing more can be done.
   try {
-    [[maybe_unused]] const Status removed = remove();
+    if (created_) {
+      [[maybe_unused]] const Status removed = remove();
+    } else if (folder_made_) {
+      [[maybe_unused]] const Status removed = remove_private_folder(folder_);
+    }
   } catch (const std::bad_alloc&) {
   }
+  release_private_folder(folder_hold_);
 }
 
 Status ExchangeFile::create(OutputFile& file) {
@@ -47,7 +63,13 @@ Status ExchangeFile::create(OutputFile& file) {
   remove_leftover(scratch.backup);
   bool name_taken = false;
   const DeferredInterrupts deferred;
-  if (Status status = file.create_new(name_, &name_taken); !status.ok()) {
+  if (Status status = make_private_folder(folder_, name_, folder_hold_); !status.ok()) {
+    if (status.cause() == ErrorKind::kNoSpace) return cannot_create_in_folder(folder_named(name_), status);
+    return status;
+  }
+  folder_made_ = true;
+  folder_removed_on_interrupt_.emplace(folder_);
+  if (Status status = as_named(file.create_new(path_, &name_taken)); !status.ok()) {
     // Nothing but another program can have put it back since; trying again
     // would only race with it.
     if (name_taken) return Status::error(name_, "taken again by another program while it was replaced");
@@ -57,16 +79,23 @@ Status ExchangeFile::create(OutputFile& file) {
     return status;
   }
   created_ = true;
-  removed_on_interrupt_.emplace(name_);
-  lock_.mark_exchange_file(name_);
+  removed_on_interrupt_.emplace(path_);
+  lock_.mark_exchange_file(path_);
   return {};
 }
 
 Status ExchangeFile::remove() {
-  Status status = delete_file(name_);
+  Status status = as_named(delete_file(path_));
   if (status.ok()) {
     created_ = false;
     removed_on_interrupt_.reset();
+    // What an editor wrote beside the file, or left open: the next run
+    // clears what stays of it.
+    release_private_folder(folder_hold_);
+    if (Status folder = remove_private_folder(folder_); folder.ok()) {
+      folder_made_ = false;
+      folder_removed_on_interrupt_.reset();
+    }
   }
   return status;
 }

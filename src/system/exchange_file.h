@@ -3,6 +3,7 @@
 #ifndef HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 #define HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,11 @@
 namespace hexnote {
 
 // One run's exchange file: locked against other runs, created new and
-// private, and removed again when the run is done with it or interrupted.
+// private in the run's private folder (see private_folder_of), and removed
+// again with that folder when the run is done with it or interrupted.
 class ExchangeFile {
  public:
-  explicit ExchangeFile(std::string name) : name_(std::move(name)) {}
+  explicit ExchangeFile(std::string name);
   ExchangeFile(const ExchangeFile&) = delete;
   ExchangeFile& operator=(const ExchangeFile&) = delete;
   // Removes the file if remove() was not called; a failure then goes
@@ -25,22 +27,38 @@ class ExchangeFile {
   ~ExchangeFile();
 
   // Takes the lock, removes what an ended run left at the name (a file, a
-  // link itself, a special file) and at its scratch names (a file of this
-  // user's), and creates the file new in `file`. Fails
-  // while another run holds the name, for a directory at the name, and when
-  // the name is taken again before it is created.
+  // link itself, a special file), at its scratch names (a file of this
+  // user's) and in its private folder, makes that folder new and creates
+  // the file new in it, in `file`. Fails while another run holds the name,
+  // for a directory at the name, for another user's private folder, and
+  // when a name is taken again before it is created.
   Status create(OutputFile& file);
 
-  // Removes the file; fails when it stays.
+  // Removes the file and its private folder, with whatever an editor left
+  // there; fails when the file stays.
   Status remove();
 
+  // The exchange file's name in the current folder, as the user knows it.
   const std::string& name() const { return name_; }
+  // The folder the file is in, where the editor is started.
+  const std::string& folder() const { return folder_; }
+  // The file, as the run opens it: in that folder.
+  const std::string& path() const { return path_; }
+
+  // `status` with the file named as the user knows it (name()), where it
+  // names it by path().
+  Status as_named(Status status) const;
 
  private:
   std::string name_;
+  std::string folder_;
+  std::string path_;
   ExchangeLock lock_;
   bool created_ = false;
+  bool folder_made_ = false;
+  std::intptr_t folder_hold_ = -1;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
+  std::optional<FolderRemovedOnInterrupt> folder_removed_on_interrupt_;
 };
 
 }  // namespace hexnote

@@ -4,6 +4,11 @@
 
 namespace hexnote {
 
+std::string private_folder_of(const std::string& exchange_name) {
+  const std::string_view folder = folder_of(exchange_name);
+  return std::string(folder) + hidden_beside(exchange_name.substr(folder.size()), kPrivateFolderSuffix);
+}
+
 std::string lock_name_of(const std::string& exchange_name) {
   const std::string_view folder = folder_of(exchange_name);
   return std::string(folder) + hidden_beside(exchange_name.substr(folder.size()), kLockSuffix);

@@ -11,6 +11,10 @@
 
 namespace hexnote {
 
+// The private folder of `exchange_name`: beside it, hidden, with ".d";
+// only its user may look into it (see system/private_folder.h).
+std::string private_folder_of(const std::string& exchange_name);
+
 // The lock file beside `exchange_name`: the same name, hidden, with ".lock".
 std::string lock_name_of(const std::string& exchange_name);
 

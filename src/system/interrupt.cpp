@@ -40,6 +40,41 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
 
 namespace {
 
+std::atomic<std::intptr_t> registered_editor{-1};
+std::atomic<int> registered_terminal{-1};
+std::atomic<bool> folder_in_use{false};
+char folder_name[kMaxRegisteredName + 1];
+
+}  // namespace
+
+EndedOnInterrupt::EndedOnInterrupt(std::intptr_t editor, int terminal) {
+  registered_terminal.store(terminal, std::memory_order_release);
+  registered_editor.store(editor, std::memory_order_release);
+}
+
+EndedOnInterrupt::~EndedOnInterrupt() {
+  registered_editor.store(-1, std::memory_order_release);
+  registered_terminal.store(-1, std::memory_order_release);
+}
+
+std::intptr_t editor_ended_on_interrupt() { return registered_editor.load(std::memory_order_acquire); }
+
+int terminal_taken_back_on_interrupt() { return registered_terminal.load(std::memory_order_acquire); }
+
+FolderRemovedOnInterrupt::FolderRemovedOnInterrupt(const std::string& name) {
+  if (name.size() > kMaxRegisteredName || folder_in_use.load(std::memory_order_acquire)) return;
+  std::memcpy(folder_name, name.c_str(), name.size() + 1);
+  folder_in_use.store(true, std::memory_order_release);
+}
+
+FolderRemovedOnInterrupt::~FolderRemovedOnInterrupt() { folder_in_use.store(false, std::memory_order_release); }
+
+const char* folder_removed_on_interrupt() {
+  return folder_in_use.load(std::memory_order_acquire) ? folder_name : nullptr;
+}
+
+namespace {
+
 // How many DeferredInterrupts live: only the outermost holds back and lets
 // through, so that an inner one ending does not open the outer one's gap.
 // Only the run's thread defers, so a plain count does.

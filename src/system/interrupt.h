@@ -1,11 +1,14 @@
 // What an interrupted run leaves behind: nothing of its own. SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT on POSIX systems, and Ctrl+C, Ctrl+Break and the closing of the
-// console window on Windows, remove every file registered here, print
-// "hexnote: interrupted" and end the process with a non-zero status.
+// console window on Windows, end the editor the run started, remove every
+// file and folder registered here, print "hexnote: interrupted" and end the
+// process with a non-zero status (for SIGQUIT without a core file, which
+// would hold the data).
 #ifndef HEXNOTE_SYSTEM_INTERRUPT_H_
 #define HEXNOTE_SYSTEM_INTERRUPT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "system/status.h"
@@ -28,6 +31,37 @@ class RemovedOnInterrupt {
  private:
   int slot_ = -1;
 };
+
+// Registers the editor a run has started, for an interrupt to end before
+// the files go: on POSIX systems its process group (SIGTERM, or SIGHUP for
+// SIGHUP; what outlives a short wait is killed), and the terminal to take
+// back from it when it was given the terminal (else -1); on Windows its
+// job object, whose processes are terminated.
+class EndedOnInterrupt {
+ public:
+  EndedOnInterrupt(std::intptr_t editor, int terminal);
+  EndedOnInterrupt(const EndedOnInterrupt&) = delete;
+  EndedOnInterrupt& operator=(const EndedOnInterrupt&) = delete;
+  ~EndedOnInterrupt();
+};
+
+// The editor and terminal registered now; -1 for none.
+std::intptr_t editor_ended_on_interrupt();
+int terminal_taken_back_on_interrupt();
+
+// Registers the run's private folder (see system/private_folder.h) for
+// removal, with all in it, if the run is interrupted while this lives,
+// after the editor has been ended. One at a time.
+class FolderRemovedOnInterrupt {
+ public:
+  explicit FolderRemovedOnInterrupt(const std::string& name);
+  FolderRemovedOnInterrupt(const FolderRemovedOnInterrupt&) = delete;
+  FolderRemovedOnInterrupt& operator=(const FolderRemovedOnInterrupt&) = delete;
+  ~FolderRemovedOnInterrupt();
+};
+
+// The folder registered now, or null.
+const char* folder_removed_on_interrupt();
 
 // Holds back interrupts while it lives, so that a file created and then
 // registered is never left between the two. An interrupt that comes

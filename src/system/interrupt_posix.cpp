@@ -1,11 +1,16 @@
 // Interrupts on POSIX systems: SIGINT, SIGTERM, SIGHUP and SIGQUIT.
 #include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "system/interrupt.h"
 #include "system/os_error.h"
+#include "system/private_folder.h"
 
 namespace hexnote {
 namespace {
@@ -21,9 +26,47 @@ sigset_t interrupt_set() {
   return set;
 }
 
+void pause_a_little() {
+  const timespec step{0, 20'000'000};
+  ::nanosleep(&step, nullptr);
+}
+
+// Whether a process of the group `group` is still there, reaping its
+// leader, hexnote's child, when it has ended.
+bool group_alive(pid_t group) {
+  ::waitpid(group, nullptr, WNOHANG);
+  return ::kill(-group, 0) == 0 || errno == EPERM;
+}
+
+// Ends the editor's process group as the signal says, and waits for it a
+// little (nano saves its text aside on SIGTERM and SIGHUP, into the
+// private folder); what is still there then is killed, so that nothing of
+// it writes once the run has cleared up.
+void end_editor(int signal_number) {
+  const auto group = static_cast<pid_t>(editor_ended_on_interrupt());
+  if (group <= 0) return;
+  if (const int terminal = terminal_taken_back_on_interrupt(); terminal >= 0) {
+    // SIGTTOU is held back in the handler, as every signal is.
+    ::tcsetpgrp(terminal, ::getpgrp());
+  }
+  ::kill(-group, signal_number == SIGHUP ? SIGHUP : SIGTERM);
+  // A stopped editor must run to end.
+  ::kill(-group, SIGCONT);
+  for (int step = 0; step < 100 && group_alive(group); ++step) pause_a_little();
+  if (!group_alive(group)) return;
+  ::kill(-group, SIGKILL);
+  for (int step = 0; step < 25 && group_alive(group); ++step) pause_a_little();
+}
+
 extern "C" void on_interrupt(int signal_number) {
+  const int saved_errno = errno;
+  end_editor(signal_number);
   for_each_file_removed_on_interrupt(remove_name);
+  if (const char* folder = folder_removed_on_interrupt(); folder != nullptr) remove_private_folder_now(folder);
   [[maybe_unused]] const ssize_t written = ::write(2, kInterruptedLine, sizeof kInterruptedLine - 1);
+  errno = saved_errno;
+  // SIGQUIT's own action writes a core file, with the data the run held.
+  if (signal_number == SIGQUIT) ::_exit(128 + SIGQUIT);
   // Ending by the same signal, with its default action, tells a calling
   // shell that the run was interrupted, so that a script stops too.
   // Raised with this handler still in place, or held back, the signal

@@ -5,6 +5,7 @@
 #include "system/file_entries.h"
 #include "system/interrupt.h"
 #include "system/os_error.h"
+#include "system/private_folder.h"
 
 namespace hexnote {
 namespace {
@@ -30,7 +31,21 @@ BOOL WINAPI on_console_event(DWORD event) {
       return FALSE;
   }
   AcquireSRWLockExclusive(&deferral);
+  // The editor first, so that it holds no file open and writes nothing more.
+  if (const auto job = reinterpret_cast<HANDLE>(editor_ended_on_interrupt()); job != nullptr && job != INVALID_HANDLE_VALUE) {
+    TerminateJobObject(job, STATUS_CONTROL_C_EXIT);
+    for (int step = 0; step < 100; ++step) {
+      JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+      if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                     nullptr) ||
+          accounting.ActiveProcesses == 0) {
+        break;
+      }
+      Sleep(20);
+    }
+  }
   for_each_file_removed_on_interrupt(remove_name);
+  if (const char* folder = folder_removed_on_interrupt(); folder != nullptr) remove_private_folder_now(folder);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterruptedLine, sizeof kInterruptedLine - 1, &written, nullptr);
   ExitProcess(STATUS_CONTROL_C_EXIT);
