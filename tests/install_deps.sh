@@ -7,7 +7,8 @@
 # and attr set the access lists and attributes a replaced file must keep;
 # bindfs gives a second path into a folder, through FUSE, that no lock
 # crosses; e2fsprogs makes an append-only folder on an ext4 image;
-# lintian and mandoc check the package and the manual page; libssl-dev
+# tmux is the terminal whose clipboard the terminal tests reach through
+# OSC 52; lintian and mandoc check the package and the manual page; libssl-dev
 # gives the SHA-256 of libcrypto, static library included; bsdutils has
 # script, which runs the test command at a pseudo-terminal in CI.
 set -eu
@@ -18,4 +19,4 @@ apt-get install -y --no-install-recommends \
   g++-mingw-w64-x86-64-posix wine wine64 \
   util-linux bsdutils time valgrind coreutils xxd strace locales \
   groff-base dpkg-dev file unzip \
-  xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano
+  xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano tmux
