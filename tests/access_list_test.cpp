@@ -62,5 +62,16 @@ TEST(AccessList, EntriesAreFoundByTheirTag) {
   EXPECT_EQ(permissions_of_entry(list.substr(0, list.size() - 1), kGroupEntry), -1);
 }
 
+TEST(AccessList, AGroupThatWasNotKeptGetsNoMoreThanOthers) {
+  const std::string list = list_of({{kOwnerEntry, 6}, {kNamedUser, 7}, {kGroupEntry, 6}, {kMaskEntry, 7}, {kOtherEntry, 4}});
+  EXPECT_EQ(with_group_limited(list, 4),
+            list_of({{kOwnerEntry, 6}, {kNamedUser, 7}, {kGroupEntry, 4}, {kMaskEntry, 7}, {kOtherEntry, 4}}));
+  // The mode's group bits show what both the group and the mask allow.
+  EXPECT_EQ(group_bits_for(list), 6u);
+  EXPECT_EQ(group_bits_for(list_of({{kGroupEntry, 7}, {kMaskEntry, 5}})), 5u);
+  EXPECT_EQ(group_bits_for(list_of({{kGroupEntry, 3}})), 3u);
+  EXPECT_EQ(group_bits_for(list_of({{kOwnerEntry, 7}})), 0u);
+}
+
 }  // namespace
 }  // namespace hexnote

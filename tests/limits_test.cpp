@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "end_to_end.h"
@@ -18,6 +20,9 @@ namespace hexnote::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folder part of `name`, with its "/".
+std::string_view folder_of_name(std::string_view name) { return name.substr(0, name.rfind('/') + 1); }
 
 class Limits : public EndToEnd {
  protected:
@@ -29,12 +34,12 @@ class Limits : public EndToEnd {
 
   // Prepares a run of either mode on a file of `size` bytes; gives its
   // arguments.
-  std::vector<std::string> prepare(bool put, std::size_t size) {
+  std::vector<std::string> prepare(bool put, std::size_t size, const std::string& name = "x.bin") {
     if (put) {
-      write("x.bin", random_bytes(size, 3));
-      return {"x.bin"};
+      write(name, random_bytes(size, 3));
+      return {name};
     }
-    paste(expected_dump("x.bin", random_bytes(size, 3)));
+    paste(expected_dump(name, random_bytes(size, 3)));
     return {};
   }
 
@@ -54,8 +59,13 @@ class Limits : public EndToEnd {
   // it belongs and nothing else; or failed with one line holding `cause`,
   // and nothing of its own left.
   void expect_done_or_clean_failure(const Outcome& outcome, bool put, const std::string& cause,
-                                    int& failures, int& successes) {
-    const std::set<std::string> left = listing();
+                                    int& failures, int& successes, const std::string& name = "x.bin") {
+    std::set<std::string> left = listing();
+    // A folder the file is rebuilt in was there before.
+    if (name != "x.bin") {
+      left.erase(std::string(folder_of_name(name)));
+      if (left.erase(name) > 0) left.insert("x.bin");
+    }
     if (outcome.status == 0) {
       ++successes;
       EXPECT_EQ(outcome.err, "");
@@ -110,18 +120,21 @@ TEST_F(Limits, TooManyOpenFilesIsNamedAsSuch) {
   const long long start =
       lowest_limit_that_starts(3, 64, 1, [](long long limit) { return RunOptions{.open_files_limit = limit}; });
   ASSERT_LT(start, 64) << "hexnote --version never ran";
-  for (const bool put : {true, false}) {
-    SCOPED_TRACE(mode_name(put));
+  // Also a file rebuilt in a subfolder, which every message names as "sub".
+  for (const auto& [put, name] : {std::pair{true, "x.bin"}, std::pair{false, "x.bin"}, std::pair{false, "sub/x.bin"}}) {
+    SCOPED_TRACE(std::string(mode_name(put)) + " " + name);
+    if (std::string_view(name) == "sub/x.bin") make_folder("sub");
     int failures = 0;
     int successes = 0;
     // Each limit above the start lets the run get one file further.
     for (long long limit = start; limit <= start + 12; ++limit) {
       SCOPED_TRACE(limit);
-      const std::vector<std::string> args = prepare(put, 1000);
+      const std::vector<std::string> args = prepare(put, 1000, name);
       const Outcome outcome = run(args, {.open_files_limit = limit});
-      expect_done_or_clean_failure(outcome, put, ": Too many open files", failures, successes);
+      expect_done_or_clean_failure(outcome, put, ": Too many open files", failures, successes, name);
       EXPECT_EQ(outcome.err.find("folder"), std::string::npos) << outcome.err;
-      fs::remove(work_ / "x.bin");
+      EXPECT_EQ(outcome.err.find("/: "), std::string::npos) << outcome.err;
+      fs::remove(work_ / name);
     }
     EXPECT_GT(failures, 0);
     EXPECT_GT(successes, 0);

@@ -269,12 +269,18 @@ std::vector<Status> rebuild_from_exchange_file(const ExchangeFile& exchange, boo
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
-// such an editor left has closed, the user is done.
+// such an editor left has closed, or an editor that waited has, the user
+// is done.
 std::vector<Status> rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
   if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   if (how == EditorReturn::kWindowClosed) {
     return {Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed")};
+  }
+  // An editor that waited for the user has gone: asking would only add a
+  // step.
+  if (how == EditorReturn::kClosed) {
+    return {Status::error(kGetExchangeFile, "nothing had been saved when the editor returned")};
   }
   const bool pressed = console.wait_for_enter(
       std::string(kGetExchangeFile) +

@@ -1,5 +1,6 @@
 #include "app/put_run.h"
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -16,6 +17,10 @@
 
 namespace hexnote {
 namespace {
+
+// How long a file handed to an editor that returned at once, with no
+// terminal to ask at, is left for its window to read.
+constexpr std::chrono::milliseconds kUnreadGrace{3000};
 
 // Bytes read at a time; whole data lines, so only the last piece is short.
 constexpr std::size_t kPieceSize = 4096 * kBytesPerLine;
@@ -98,20 +103,33 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
     if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
+  exchange.mark_unread();
   // The exchange file goes whatever the editor did; a failed editor is what
   // the run reports.
   EditorReturn how = EditorReturn::kClosed;
   if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
   // An editor that returned at once may still be reading the file, or hand
-  // it to a window that shows it only now; without a terminal to ask at,
-  // nobody could say when that is done.
-  if (how == EditorReturn::kAtOnce && console.at_terminal()) {
-    [[maybe_unused]] const bool answered =
-        console.wait_for_enter("the editor returned at once: copy the text, close the editor's tab, then press Enter here");
+  // it to a window that shows it only now: a user at a terminal says when
+  // that is done. Without one, the file is given a while to be read; one
+  // that nothing read may never have been shown.
+  bool maybe_not_shown = false;
+  if (how == EditorReturn::kAtOnce) {
+    if (console.at_terminal()) {
+      [[maybe_unused]] const bool answered = console.wait_for_enter(
+          "the editor returned at once: copy the text, close the editor's tab, then press Enter here");
+    } else {
+      maybe_not_shown = !exchange.wait_until_read(kUnreadGrace);
+    }
   }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
                                                  status.reason() + ")");
+  }
+  if (maybe_not_shown) {
+    return Status::warning(kPutExchangeFile, "the editor returned at once, and nothing read the dump within " +
+                                                 std::to_string(kUnreadGrace.count() / 1000) +
+                                                 " seconds: it may not have been shown; run hexnote at a terminal, "
+                                                 "which is asked, or with an editor that waits");
   }
   return {};
 }

@@ -30,4 +30,17 @@ std::string list_for_new_file(std::string list, unsigned mode) {
   return list;
 }
 
+std::string with_group_limited(std::string list, unsigned limit) {
+  for (std::size_t at = kListHeader; at + kListEntry <= list.size(); at += kListEntry) {
+    if (entry_tag(list, at) == kGroupEntry) list[at + 2] = static_cast<char>(entry_permissions(list, at) & limit);
+  }
+  return list;
+}
+
+unsigned group_bits_for(const std::string& list) {
+  const int group = permissions_of_entry(list, kGroupEntry);
+  const int mask = permissions_of_entry(list, kMaskEntry);
+  return static_cast<unsigned>((group < 0 ? 0 : group) & (mask < 0 ? 07 : mask));
+}
+
 }  // namespace hexnote

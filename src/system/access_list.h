@@ -30,6 +30,13 @@ int permissions_of_entry(const std::string& list, unsigned tag);
 // a mask) and the others limited by the mode.
 std::string list_for_new_file(std::string list, unsigned mode);
 
+// `list` with the entry of the file's group limited to `limit` (0 to 7).
+std::string with_group_limited(std::string list, unsigned limit);
+
+// What the group bits of a file's mode may show while `list` is not yet in
+// place: what both the group's entry and the mask allow.
+unsigned group_bits_for(const std::string& list);
+
 }  // namespace hexnote
 
 #endif  // HEXNOTE_SYSTEM_ACCESS_LIST_H_

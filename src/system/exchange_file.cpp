@@ -18,6 +18,12 @@ ExchangeFile::ExchangeFile(std::string name)
       folder_(private_folder_of(name_)),
       path_(folder_ + "/" + name_.substr(folder_of(name_).size())) {}
 
+void ExchangeFile::mark_unread() { marked_unread_ = hexnote::mark_unread(path_); }
+
+bool ExchangeFile::wait_until_read(std::chrono::milliseconds longest) const {
+  return hexnote::wait_until_read(path_, marked_unread_, longest);
+}
+
 Status ExchangeFile::as_named(Status status) const {
   if (status.what() != path_) return status;
   if (status.is_warning()) return Status::warning(name_, status.reason());

@@ -3,6 +3,7 @@
 #ifndef HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 #define HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,13 @@ class ExchangeFile {
   // The file, as the run opens it: in that folder.
   const std::string& path() const { return path_; }
 
+  // Notes the file as not yet read, once the run has written it.
+  void mark_unread();
+
+  // Whether something (the editor, or the window it handed the file to)
+  // has read the file since mark_unread, waiting up to `longest`.
+  bool wait_until_read(std::chrono::milliseconds longest) const;
+
   // `status` with the file named as the user knows it (name()), where it
   // names it by path().
   Status as_named(Status status) const;
@@ -57,6 +65,7 @@ class ExchangeFile {
   bool created_ = false;
   bool folder_made_ = false;
   std::intptr_t folder_hold_ = -1;
+  std::int64_t marked_unread_ = 0;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
   std::optional<FolderRemovedOnInterrupt> folder_removed_on_interrupt_;
 };

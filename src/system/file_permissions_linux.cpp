@@ -77,6 +77,84 @@ Status things_lost(const std::string& model, nlink_t other_names, const std::vec
   return Status::warning(model, text);
 }
 
+// Gives the open file `fd`, now as `made`, the owner and group of `model`
+// (as `info`) where the system lets it. Only the superuser may give a file
+// away; a member of the file's group may still give it that group. What
+// could not be kept goes to `lost`, and the first reason to `reason`.
+Status carry_owner(int fd, const std::string& name, const struct stat& info, struct stat& made,
+                   std::vector<std::string>& lost, int& reason) {
+  if (info.st_uid == made.st_uid && info.st_gid == made.st_gid) return {};
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    reason = errno;
+    if (info.st_gid != made.st_gid) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    }
+  }
+  if (::fstat(fd, &made) != 0) return os_error(name, errno);
+  if (made.st_uid != info.st_uid) lost.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
+  if (made.st_gid != info.st_gid) lost.push_back("its group (group " + std::to_string(info.st_gid) + ")");
+  return {};
+}
+
+// The mode the new file gets from `info`, the replaced file's: the
+// set-user-ID and set-group-ID bits only with the owner or group they stand
+// for (`owner_kept`, `group_kept`, never for a `linked` name). Members of a
+// group the file did not have got only what others got: a group that could
+// not be kept gets no more than both had, in the mode and in `list`, the
+// replaced file's access list where `has_list`.
+mode_t mode_to_keep(const struct stat& info, bool owner_kept, bool group_kept, bool linked, bool has_list,
+                    std::string& list) {
+  mode_t kept = info.st_mode & 07777;
+  if (linked || !owner_kept) kept &= ~static_cast<mode_t>(S_ISUID);
+  if (linked || !group_kept) kept &= ~static_cast<mode_t>(S_ISGID);
+  const unsigned others = info.st_mode & 07u;
+  if (has_list) {
+    if (!group_kept) list = with_group_limited(list, others);
+    // With an access list the group bits show its mask, which may allow
+    // more than the file's group has: until the list is in place the group
+    // gets only what both allow.
+    kept = (kept & ~static_cast<mode_t>(S_IRWXG)) | static_cast<mode_t>(group_bits_for(list) << 3);
+  } else if (!group_kept) {
+    kept &= ~static_cast<mode_t>((~others & 07u) << 3);
+  }
+  return kept;
+}
+
+// Gives the open file `fd` the extended attributes of `model` but its access
+// lists, and its capabilities unless `linked`. The names of those that could
+// not be set go to `failed`, the first reason to `reason`.
+void carry_attributes(int fd, const std::string& model, bool linked, std::vector<std::string>& failed,
+                      int& reason) {
+  for (const std::string& name : attribute_names(model.c_str())) {
+    if (name == kAccessList || name == kDefaultAccessList || (linked && name == kCapabilities)) continue;
+    std::string value;
+    if (!read_attribute(model.c_str(), -1, name.c_str(), value)) continue;
+    // One the system gave the new file already (a security label) needs no
+    // privilege to keep.
+    std::string own;
+    if (read_attribute(nullptr, fd, name.c_str(), own) && own == value) continue;
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+      if (failed.empty()) reason = errno;
+      failed.push_back(name);
+    }
+  }
+}
+
+// What of a linked `model` (as `info`) the new file, now as `made`, did not
+// take: its owner and group where they differ, its set-user-ID and
+// set-group-ID bits and its capabilities.
+std::vector<std::string> not_taken_from_link(const std::string& model, const struct stat& info,
+                                             const struct stat& made) {
+  std::vector<std::string> not_taken;
+  if (made.st_uid != info.st_uid) not_taken.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
+  if (made.st_gid != info.st_gid) not_taken.push_back("its group (group " + std::to_string(info.st_gid) + ")");
+  if ((info.st_mode & S_ISUID) != 0) not_taken.emplace_back("its set-user-ID bit");
+  if ((info.st_mode & S_ISGID) != 0) not_taken.emplace_back("its set-group-ID bit");
+  std::string capabilities;
+  if (read_attribute(model.c_str(), -1, kCapabilities, capabilities)) not_taken.emplace_back("its capabilities");
+  return not_taken;
+}
+
 }  // namespace
 
 Status OutputFile::take_permissions_of(const std::string& model) {
@@ -96,46 +174,16 @@ Status OutputFile::take_permissions_of(const std::string& model) {
   struct stat made;
   if (::fstat(fd, &made) != 0) return os_error(name_, errno);
   // The owner first: changing it clears the set-user-ID and set-group-ID
-  // bits and the capabilities, which are set again below. Only the
-  // superuser may give a file away; a member of the file's group may still
-  // give it that group.
+  // bits and the capabilities, which are set again below.
   std::vector<std::string> lost;
   int reason = 0;
-  if (!linked && (info.st_uid != made.st_uid || info.st_gid != made.st_gid)) {
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-      reason = errno;
-      if (info.st_gid != made.st_gid) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
-      }
-    }
-    if (::fstat(fd, &made) != 0) return os_error(name_, errno);
-    if (made.st_uid != info.st_uid) lost.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
-    if (made.st_gid != info.st_gid) lost.push_back("its group (group " + std::to_string(info.st_gid) + ")");
+  if (!linked) {
+    if (Status status = carry_owner(fd, name_, info, made, lost, reason); !status.ok()) return status;
   }
-  const bool owner_kept = made.st_uid == info.st_uid;
-  const bool group_kept = made.st_gid == info.st_gid;
-  mode_t kept = info.st_mode & 07777;
-  if (linked || !owner_kept) kept &= ~static_cast<mode_t>(S_ISUID);
-  if (linked || !group_kept) kept &= ~static_cast<mode_t>(S_ISGID);
   std::string list;
   const bool has_list = read_attribute(model.c_str(), -1, kAccessList, list);
-  // Members of a group the file did not have got only what others got: a
-  // group that could not be kept gets no more than both had.
-  const unsigned others = info.st_mode & 07u;
-  if (has_list) {
-    for (std::size_t at = kListHeader; at + kListEntry <= list.size() && !group_kept; at += kListEntry) {
-      if (entry_tag(list, at) == kGroupEntry) list[at + 2] = static_cast<char>(entry_permissions(list, at) & others);
-    }
-    // With an access list the group bits show its mask, which may allow
-    // more than the file's group has: until the list is in place the group
-    // gets only what both allow.
-    const int group = permissions_of_entry(list, kGroupEntry);
-    const int mask = permissions_of_entry(list, kMaskEntry);
-    const mode_t narrowed = static_cast<mode_t>((group < 0 ? 0 : group) & (mask < 0 ? 07 : mask));
-    kept = (kept & ~static_cast<mode_t>(S_IRWXG)) | (narrowed << 3);
-  } else if (!group_kept) {
-    kept &= ~static_cast<mode_t>((~others & 07u) << 3);
-  }
+  const mode_t kept =
+      mode_to_keep(info, made.st_uid == info.st_uid, made.st_gid == info.st_gid, linked, has_list, list);
   if (!has_list && ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP) {
     // The list a folder's default gave the new file would grant what the
     // replaced file did not.
@@ -148,19 +196,7 @@ Status OutputFile::take_permissions_of(const std::string& model) {
     attributes.emplace_back(kAccessList);
     attribute_reason = errno;
   }
-  for (const std::string& name : attribute_names(model.c_str())) {
-    if (name == kAccessList || name == kDefaultAccessList || (linked && name == kCapabilities)) continue;
-    std::string value;
-    if (!read_attribute(model.c_str(), -1, name.c_str(), value)) continue;
-    // One the system gave the new file already (a security label) needs no
-    // privilege to keep.
-    std::string own;
-    if (read_attribute(nullptr, fd, name.c_str(), own) && own == value) continue;
-    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-      if (attributes.empty()) attribute_reason = errno;
-      attributes.push_back(name);
-    }
-  }
+  carry_attributes(fd, model, linked, attributes, attribute_reason);
   if (!attributes.empty()) {
     lost.push_back(std::string("its extended attribute") + (attributes.size() > 1 ? "s " : " ") +
                    joined(attributes, ", "));
@@ -168,16 +204,8 @@ Status OutputFile::take_permissions_of(const std::string& model) {
   }
   // The other names of a linked file keep its old content, and the new
   // file is the user's, with nothing that grants privileges.
-  std::vector<std::string> not_taken;
-  if (linked) {
-    if (made.st_uid != info.st_uid) not_taken.push_back("its owner (user " + std::to_string(info.st_uid) + ")");
-    if (made.st_gid != info.st_gid) not_taken.push_back("its group (group " + std::to_string(info.st_gid) + ")");
-    if ((info.st_mode & S_ISUID) != 0) not_taken.emplace_back("its set-user-ID bit");
-    if ((info.st_mode & S_ISGID) != 0) not_taken.emplace_back("its set-group-ID bit");
-    std::string capabilities;
-    if (read_attribute(model.c_str(), -1, kCapabilities, capabilities)) not_taken.emplace_back("its capabilities");
-  }
-  if (linked || !lost.empty()) return things_lost(name_, linked ? info.st_nlink - 1 : 0, not_taken, lost, reason);
+  if (linked) return things_lost(name_, info.st_nlink - 1, not_taken_from_link(model, info, made), lost, reason);
+  if (!lost.empty()) return things_lost(name_, 0, {}, lost, reason);
   return {};
 }
 

@@ -227,8 +227,10 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
   const pid_t child = fork();
   if (child == 0) {
     // A group of its own, so that a signal sent to the run in a test reaches
-    // it alone, as a signal sent to hexnote's process would.
-    setpgid(0, 0);
+    // it alone, as a signal sent to hexnote's process would; in a session
+    // of its own, without the terminal the tests may run in, which a run
+    // would otherwise take as the clipboard where no other is.
+    if (setsid() < 0) setpgid(0, 0);
     if (chdir(options.folder.empty() ? work_.c_str() : options.folder.c_str()) != 0) _exit(126);
     const int in = terminal >= 0     ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
                    : options.input  ? input_pipe[0]

@@ -1,0 +1,116 @@
+// The terminal as the clipboard, where no other can be reached: runs in a
+// tmux of each test's own, without a display, as over SSH.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "display.h"
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `text` quoted for sh.
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// What `command` printed on stdout, and its exit status.
+std::pair<int, std::string> command_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, out};
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class TerminalClipboard : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (on_windows()) GTEST_SKIP() << "the terminal's clipboard is tested with the POSIX build in tmux";
+    HEXNOTE_NEEDS_TOOL(have_program("tmux"), "tmux is missing");
+    write_file(root_ / "tmux.conf", "set -g set-clipboard on\nset -g history-limit 100\n");
+  }
+
+  ~TerminalClipboard() override {
+    if (started_) std::system(("tmux -S " + quoted(socket_.string()) + " kill-server 2>/dev/null").c_str());
+  }
+
+  // tmux `arguments` on the test's own server.
+  std::pair<int, std::string> tmux(const std::string& arguments) const {
+    return command_output("tmux -S " + quoted(socket_.string()) + " -f " + quoted((root_ / "tmux.conf").string()) +
+                          " " + arguments + " 2>/dev/null");
+  }
+
+  // Starts hexnote with `arguments` in the run's folder in a tmux window,
+  // without a display; its stderr goes to the file "err", its exit status
+  // to "status".
+  void start_in_tmux(const std::string& arguments) {
+    const std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
+    const std::string shell = "cd " + quoted(work_.string()) +
+                              " && env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(binary) + " " + arguments +
+                              " 2> " + quoted((root_ / "err").string()) + "; echo $? > " +
+                              quoted((root_ / "status.tmp").string()) + "; mv " +
+                              quoted((root_ / "status.tmp").string()) + " " + quoted((root_ / "status").string()) +
+                              "; exec sleep 600";
+    ASSERT_EQ(tmux("new-session -d -x 200 -y 50 " + quoted(shell)).first, 0) << "tmux did not start";
+    started_ = true;
+  }
+
+  // The run's exit status, once it has ended; -1 after 20 s.
+  int wait_for_status() const {
+    for (int step = 0; step < 200; ++step) {
+      if (fs::exists(root_ / "status")) return std::stoi(read_file(root_ / "status"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::string pane() const { return tmux("capture-pane -p").second; }
+
+  static std::string env_or(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+  }
+
+  fs::path socket_ = root_ / "tmux.socket";
+  bool started_ = false;
+};
+
+TEST_F(TerminalClipboard, CopyLandsInTmuxBufferThroughTheSequence) {
+  const std::string bytes = random_bytes(20000, 52);
+  write("data.bin", bytes);
+  start_in_tmux("--copy data.bin");
+  ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "err"), "");
+  const auto [status, buffer] = tmux("show-buffer");
+  ASSERT_EQ(status, 0) << "no tmux buffer";
+  EXPECT_EQ(buffer, expected_dump("data.bin", bytes));
+  EXPECT_NE(pane().find("hexnote: the dump went to tmux as a clipboard sequence (OSC 52)"), std::string::npos)
+      << pane();
+}
+
+TEST_F(TerminalClipboard, CopyOfMoreThanATerminalTakesNamesPartSize) {
+  // Its dump text is about 2.1 times as long: past what one sequence holds.
+  write("big.bin", random_bytes(40000, 53));
+  start_in_tmux("--copy big.bin");
+  ASSERT_EQ(wait_for_status(), 1);
+  const std::string err = read_file(root_ / "err");
+  EXPECT_EQ(err.rfind("hexnote: terminal: ", 0), 0u) << err;
+  EXPECT_NE(err.find("--part-size"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(tmux("show-buffer").first, 0) << "a buffer was set";
+}
+
+}  // namespace
+}  // namespace hexnote::testing
