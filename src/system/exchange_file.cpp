@@ -51,7 +51,12 @@ Status ExchangeFile::create(OutputFile& file) {
     return Status::error(folder_named(name_), std::string(kAppendOnlyFolder) + "; run hexnote in another folder",
                          ErrorKind::kAccessDenied);
   }
-  if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  // Once taken, the lock is held until the run ends, through every file
+  // created at the name.
+  if (!locked_) {
+    if (Status status = lock_.acquire(name_); !status.ok()) return status;
+    locked_ = true;
+  }
   const ScratchNames scratch = scratch_names_of(name_);
   // The old content of a replaced file and its complete new content: the
   // target's name may hold neither, so nothing is cleared, the text that

@@ -27,12 +27,13 @@ class ExchangeFile {
   // unreported, as the run already reports what ended it.
   ~ExchangeFile();
 
-  // Takes the lock, removes what an ended run left at the name (a file, a
-  // link itself, a special file), at its scratch names (a file of this
-  // user's) and in its private folder, makes that folder new and creates
-  // the file new in it, in `file`. Fails while another run holds the name,
-  // for a directory at the name, for another user's private folder, and
-  // when a name is taken again before it is created.
+  // Takes the lock unless this file holds it already, removes what an ended
+  // run (or this one) left at the name (a file, a link itself, a special
+  // file), at its scratch names (a file of this user's) and in its private
+  // folder, makes that folder new and creates the file new in it, in
+  // `file`. Fails while another run holds the name, for a directory at the
+  // name, for another user's private folder, and when a name is taken again
+  // before it is created.
   Status create(OutputFile& file);
 
   // Removes the file and its private folder, with whatever an editor left
@@ -62,6 +63,7 @@ class ExchangeFile {
   std::string folder_;
   std::string path_;
   ExchangeLock lock_;
+  bool locked_ = false;
   bool created_ = false;
   bool folder_made_ = false;
   std::intptr_t folder_hold_ = -1;
