@@ -179,22 +179,30 @@ TEST_F(Clipboard, WaylandThroughWlClipboard) {
 // The Windows build under wine, whose clipboard is the X display's that
 // wine's desktop process serves: the display of the environment, shared by
 // every run of wine, so these tests run one at a time.
+// The Windows build under wine, whose clipboard is the X display's that
+// wine's desktop process serves: the display that process was started on.
+// Each test starts the prefix's wine session anew on a display of its own,
+// and ends it again, so these tests run one at a time.
 class WineClipboard : public EndToEnd {
  protected:
   void SetUp() override {
     EndToEnd::SetUp();
     if (!on_windows()) GTEST_SKIP() << "for the Windows build under wine";
-    display_ = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-    HEXNOTE_NEEDS_TOOL(!display_.empty() && have_program("xclip"), "no DISPLAY for wine, or xclip is missing");
+    HEXNOTE_NEEDS_TOOL(have_program("Xvfb") && have_program("xclip"), "Xvfb or xclip is missing");
+    display_ = std::make_unique<OwnDisplay>();
+    ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+    end_wine_session();
     // Wine serves its clipboard to the display only while one of its
     // programs runs: the last to end takes the text with it, a second
-    // after. A program that waits keeps it there, as Windows does anyway.
+    // after. A program that waits keeps it there, as Windows does anyway;
+    // it also starts the session on this display.
     keeper_ = fork();
     if (keeper_ == 0) {
       const int quiet = open("/dev/null", O_RDWR);
       dup2(quiet, 0);
       dup2(quiet, 1);
       dup2(quiet, 2);
+      setenv("DISPLAY", display_->name().c_str(), 1);
       execlp("wine", "wine", "cmd", "/c", "ping -n 60 127.0.0.1 > nul", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -206,19 +214,29 @@ class WineClipboard : public EndToEnd {
       int status = 0;
       waitpid(keeper_, &status, 0);
     }
+    // The session must not stay bound to a display that is about to go.
+    if (display_ != nullptr) end_wine_session();
     EndToEnd::TearDown();
   }
 
-  // The Linux build, on the same display.
-  RunOptions posix() const {
-    RunOptions options;
-    options.posix_build = true;
-    options.binary = HEXNOTE_POSIX_PROGRAM;
-    options.environment = {{"WAYLAND_DISPLAY", ""}};
-    return options;
+  static void end_wine_session() {
+    [[maybe_unused]] const int ended = std::system("wineserver -k > /dev/null 2>&1; wineserver -w > /dev/null 2>&1");
   }
 
-  std::string display_;
+  // A run of the Windows build, or with `posix` of the Linux one, on the
+  // test's display.
+  RunOptions on_display(bool posix = false) const {
+    RunOptions options;
+    options.posix_build = posix;
+    if (posix) options.binary = HEXNOTE_POSIX_PROGRAM;
+    options.environment = {{"DISPLAY", display_->name()}, {"WAYLAND_DISPLAY", ""}};
+    return options;
+  }
+  RunOptions posix() const { return on_display(true); }
+
+  std::string clipboard() const { return clipboard_of(display_->name()); }
+
+  std::unique_ptr<OwnDisplay> display_;
   pid_t keeper_ = -1;
 };
 
@@ -228,7 +246,7 @@ TEST_F(WineClipboard, TheTwoBuildsMoveAFileThroughTheClipboard) {
     SCOPED_TRACE(name);
     const std::string bytes = random_bytes(150000, 11);
     write(name, bytes);
-    Outcome outcome = run({"--copy", name});
+    Outcome outcome = run({"--copy", name}, on_display());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     fs::remove(work_ / name);
@@ -240,15 +258,15 @@ TEST_F(WineClipboard, TheTwoBuildsMoveAFileThroughTheClipboard) {
     outcome = run({"-c", name}, posix());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     fs::remove(work_ / name);
-    outcome = run({"-p"});
+    outcome = run({"-p"}, on_display());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(read(name) == back);
     EXPECT_EQ(listing(), std::set<std::string>{name});
     fs::remove(work_ / name);
   }
-  set_clipboard_of(display_, "not a dump\n");
-  expect_failure(run({"--paste"}), "clipboard: no --Begin line found");
+  set_clipboard_of(display_->name(), "not a dump\n");
+  expect_failure(run({"--paste"}, on_display()), "clipboard: no --Begin line found");
   EXPECT_TRUE(listing().empty());
 }
 
@@ -258,8 +276,9 @@ TEST_F(WineClipboard, AClipboardHeldOpenIsWaitedForThenNamed) {
   write("h.bin", random_bytes(5000, 13));
   const auto hold_for = [&](int seconds) {
     fs::remove(root_ / "holding");
-    const std::string command = "WINEDEBUG=-all wine '" + holder.string() + "' " + std::to_string(seconds) + " '" +
-                                windows_spelling(root_ / "holding") + "' > /dev/null 2>&1 &";
+    const std::string command = "DISPLAY=" + display_->name() + " WINEDEBUG=-all wine '" + holder.string() + "' " +
+                                std::to_string(seconds) + " '" + windows_spelling(root_ / "holding") +
+                                "' > /dev/null 2>&1 &";
     EXPECT_EQ(std::system(command.c_str()), 0);
     for (int i = 0; i < 400 && !fs::exists(root_ / "holding"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -269,7 +288,7 @@ TEST_F(WineClipboard, AClipboardHeldOpenIsWaitedForThenNamed) {
   // Held for longer than hexnote waits: it gives up, naming the holder.
   hold_for(12);
   auto started = std::chrono::steady_clock::now();
-  Outcome outcome = run({"--copy", "h.bin"});
+  Outcome outcome = run({"--copy", "h.bin"}, on_display());
   const auto waited = std::chrono::steady_clock::now() - started;
   expect_failure(outcome, "hexnote: clipboard: clipboard_holder.exe (process ");
   EXPECT_NE(outcome.err.find(") holds it open; close that program, or try again when it is done"), std::string::npos)
@@ -279,11 +298,11 @@ TEST_F(WineClipboard, AClipboardHeldOpenIsWaitedForThenNamed) {
   // Held for a moment: hexnote waits, then puts the text.
   hold_for(2);
   started = std::chrono::steady_clock::now();
-  outcome = run({"--copy", "h.bin"});
+  outcome = run({"--copy", "h.bin"}, on_display());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
   // Wine hands the text to the display with its CR LF made LF.
-  const std::string text = clipboard_of(display_);
+  const std::string text = clipboard();
   EXPECT_TRUE(text.starts_with("--Begin \"h.bin\"\n")) << text.substr(0, 40);
 }
 
@@ -318,7 +337,13 @@ TEST_F(Pipes, ACutOffInputRebuildsNothing) {
   expect_failure(run({"-i"}, from_pipe), "p.bin: the dump is cut off");
   EXPECT_TRUE(listing().empty());
   RunOptions nothing;
-  expect_failure(run({"-i"}, nothing), "no --Begin line found");
+  expect_failure(run({"-i"}, nothing), "hexnote: standard input: no --Begin line found");
+  RunOptions closed;
+  closed.input_closed = true;
+  // Wine gives a closed input a handle that fails to read.
+  expect_failure(run({"-i"}, closed),
+                 on_windows() ? "hexnote: standard input: " : "hexnote: standard input: closed; give the dump text on it");
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {

@@ -51,7 +51,7 @@ TEST_F(EditorFallback, TheInstalledStandInOpensBothModes) {
 }
 
 TEST_F(EditorFallback, ANotepadOnTheSearchPathComesFirst) {
-  std::ofstream(bin_ / "notepad") << "#!/bin/sh\necho path > \"$HEXNOTE_EDITOR_STATE/calls\"\n";
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\ncat \"$1\" > /dev/null\necho path > \"$HEXNOTE_EDITOR_STATE/calls\"\n";
   fs::permissions(bin_ / "notepad", fs::perms::all);
   write("x.bin", "data");
   const Outcome outcome = run({"x.bin"}, {.binary = binary_});
@@ -134,7 +134,7 @@ class StandInRun : public EditorFallback {
     fs::create_directory(root_ / "my editors");
     fs::permissions(root_ / "my editors", kReadableByAll);
     for (const fs::path& editor : {bin_ / "waiting", root_ / "my editors" / "edit"}) {
-      std::ofstream(editor) << "#!/bin/sh\necho \"$0 $*\" >> \"$HEXNOTE_EDITOR_STATE/calls\"\n";
+      std::ofstream(editor) << "#!/bin/sh\nread -r line < \"$1\"\necho \"$0 $*\" >> \"$HEXNOTE_EDITOR_STATE/calls\"\n";
       fs::permissions(editor, kReadableByAll);
     }
     std::ofstream(bin_ / "emacsclient") << "#!/bin/sh\necho 'emacsclient: no server' >&2\nexit 1\n";

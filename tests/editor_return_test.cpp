@@ -1,6 +1,7 @@
 // Editors that return before the user is done: a terminal is asked, the
 // window they leave is followed, and what they save however they save it is
 // read.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,23 +32,74 @@ bool still_running(const Started& started) {
 
 class EditorReturn : public EndToEnd {};
 
-TEST_F(EditorReturn, PutAsksAtATerminalBeforeItRemovesTheFileOfAnEditorThatReturnedAtOnce) {
+// What the terminal `started` runs at shows, once it shows `text`; fails
+// the test after 20 s.
+std::string wait_for_terminal_text(const Started& started, std::string_view text) {
+  std::string shown;
+  const auto until = steady_clock::now() + std::chrono::seconds(20);
+  while (shown.find(text) == std::string::npos && steady_clock::now() < until) {
+    pollfd terminal{started.terminal, POLLIN, 0};
+    if (poll(&terminal, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t got = ::read(started.terminal, buffer, sizeof buffer);
+    if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  EXPECT_NE(shown.find(text), std::string::npos) << shown;
+  return shown;
+}
+
+TEST_F(EditorReturn, PutAsksAtItsTerminalItselfAndNoEnterTypedAheadAnswers) {
   // Under wine a terminal as standard input is no Windows console, and the
   // run waits for an answer the test cannot give (tried: it hangs); the
   // choice to ask is the shared put run's, shown here on POSIX.
   if (on_windows()) GTEST_SKIP() << "wine gives a run on a terminal no Windows console";
   HEXNOTE_NEEDS_TOOL(pseudo_terminal_available(), "no pseudo-terminal can be opened here (no /dev/pts)");
+  // An editor that returns at once, once the test has typed ahead.
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\nstate=$HEXNOTE_EDITOR_STATE\n: > \"$state/started\"\n"
+                                     "while [ ! -f \"$state/go\" ]; do sleep 0.01; done\ncp \"$1\" \"$state/seen\"\n";
+  fs::permissions(bin_ / "notepad", fs::perms::all);
   write("a.bin", "abc");
+  // Standard error goes to a file: the question goes to the terminal.
   Started started = start({"a.bin"}, {.terminal = true});
-  wait_for_error_text("press Enter here");
-  // The user copies the text from the file while hexnote waits.
+  wait_for_state("started");
+  ASSERT_EQ(::write(started.terminal, "\n", 1), 1);
+  signal_editor("go");
+  const std::string shown = wait_for_terminal_text(started, "press Enter here");
+  EXPECT_NE(shown.find(std::string(kPutPrompt) + "\r\n"), std::string::npos) << shown;
+  // The user copies the text from the file while hexnote waits; the Enter
+  // typed before the question did not answer it.
   EXPECT_EQ(read(".jputhexdump.txt.d/jputhexdump.txt"), expected_dump("a.bin", "abc"));
   std::this_thread::sleep_for(milliseconds(300));
   EXPECT_TRUE(still_running(started));
   ASSERT_EQ(::write(started.terminal, "\n", 1), 1);
   const Outcome outcome = finish(started);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(error_lines(outcome), std::vector<std::string>{kPutPrompt});
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+}
+
+TEST_F(EditorReturn, WithoutATerminalNothingIsAskedAndWhatNothingReadIsAWarning) {
+  // Put: an editor that returned at once and left the file unread, as a
+  // launcher that hands it to a window that has not read it yet, is given
+  // a grace period, then named; get: a waiting editor closed on an empty
+  // file fails at once, though an answer could be read.
+  if (on_windows()) GTEST_SKIP() << "the POSIX editor doubles";
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\necho \"$*\" >> \"$HEXNOTE_EDITOR_STATE/calls\"\n"
+                                     "[ -f \"$HEXNOTE_EDITOR_STATE/wait\" ] && sleep 1.2\nexit 0\n";
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  write("a.bin", "abc");
+  const auto begin = steady_clock::now();
+  expect_warning(run({"a.bin"}),
+                 "hexnote: jputhexdump.txt: the editor returned at once, and nothing read the dump within 3 "
+                 "seconds: it may not have been shown; run hexnote at a terminal, which is asked, or with an "
+                 "editor that waits");
+  EXPECT_GE(steady_clock::now() - begin, std::chrono::seconds(3));
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+  signal_editor("wait");
+  const Outcome got = run({}, {.input = "\n"});
+  EXPECT_EQ(error_lines(got),
+            std::vector<std::string>{"hexnote: jgethexdump.txt: nothing had been saved when the editor returned"});
+  EXPECT_EQ(got.status, 1);
   EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
 }
 
@@ -321,7 +373,11 @@ TEST_F(EditorWindow, AWindowOfAnotherFileIsNotFollowed) {
   wait_for_state("window_shown");
   const Outcome outcome = finish(started);
   const auto took = steady_clock::now() - begin;
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // Nothing showed or read the file: the run says so.
+  expect_warning(outcome,
+                 "hexnote: jputhexdump.txt: the editor returned at once, and nothing read the dump within 3 "
+                 "seconds: it may not have been shown; run hexnote at a terminal, which is asked, or with an "
+                 "editor that waits");
   EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
   // The window was looked for a while, then given up.
   EXPECT_GE(took, std::chrono::seconds(3));

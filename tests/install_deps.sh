@@ -9,13 +9,14 @@
 # crosses; e2fsprogs makes an append-only folder on an ext4 image;
 # tmux is the terminal whose clipboard the terminal tests reach through
 # OSC 52; lintian and mandoc check the package and the manual page; libssl-dev
-# gives the SHA-256 of libcrypto, static library included.
+# gives the SHA-256 of libcrypto, static library included; bsdutils has
+# script, which runs the test command at a pseudo-terminal in CI.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends \
   ca-certificates cmake make g++ clang libssl-dev libclang-rt-14-dev googletest libgtest-dev \
   g++-mingw-w64-x86-64-posix wine wine64 \
-  util-linux time valgrind coreutils xxd strace locales \
+  util-linux bsdutils time valgrind coreutils xxd strace locales \
   groff-base dpkg-dev file unzip \
   xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano tmux

@@ -5,7 +5,8 @@
 # dump with the real name; get mode, paste, save, close, and the file is
 # rebuilt. HEXNOTE_WINDOWS_EXE names the hexnote.exe; DISPLAY the X display.
 # Without a display, wine, xdotool, xclip or xxd the test is skipped (exit
-# 77), under CI=true it fails.
+# 77), under CI=true it fails. A file put in parts through Notepad is read
+# back the same way, part by part.
 set -u
 
 exe=${HEXNOTE_WINDOWS_EXE:-}
@@ -137,6 +138,8 @@ close_notepad() {
 }
 
 # Waits up to 10 seconds for the run to end; its exit status in `status`.
+# It must be 0, with nothing on stdout, and on stderr nothing or the one
+# line `$1`.
 finish_run() {
   if ! poll '! kill -0 "$run_pid" 2> /dev/null' 100; then
     fail "the run did not end after Notepad was closed"
@@ -146,8 +149,8 @@ finish_run() {
   status=$?
   run_pid=""
   # Notepad shares the run's stderr, where wine may note things of its own.
-  errors=$(grep -v '^wine: ' "$root/err")
-  if [ "$status" -ne 0 ] || [ -s "$root/out" ] || [ -n "$errors" ]; then
+  errors=$(grep -v '^wine: ' "$root/err" | tr -d '\r')
+  if [ "$status" -ne 0 ] || [ -s "$root/out" ] || [ "$errors" != "${1:-}" ]; then
     fail "the run ended with exit status $status: $(cat "$root/out") $errors"
     return 1
   fi
@@ -216,6 +219,29 @@ save_as() {
   true
 }
 
+# Pastes the clipboard into Notepad's `$window` and saves it as
+# jgethexdump.txt (`$1`: the keys for save_as; none for ctrl+s).
+paste_and_save() {
+  # The first keys may come before Notepad is ready for them; select all
+  # first, so that pasting again replaces rather than adds.
+  attempts=0
+  # The run gives Notepad the file in its private folder.
+  until [ -s .jgethexdump.txt.d/jgethexdump.txt ]; do
+    attempts=$((attempts + 1))
+    if [ "$attempts" -gt 5 ]; then
+      fail "nothing was saved into jgethexdump.txt"
+      return 1
+    fi
+    keys "$window" ctrl+a ctrl+v
+    if [ -n "${1:-}" ]; then
+      save_as "$1"
+    else
+      keys "$window" ctrl+s
+    fi
+    poll '[ -s .jgethexdump.txt.d/jgethexdump.txt ]' 20
+  done
+}
+
 # Get mode with the dump of new bytes carrying the name `$1` on the
 # clipboard: paste, save (`$2`: the keys for save_as; none for ctrl+s),
 # close, and the file is rebuilt with those bytes.
@@ -233,24 +259,7 @@ get_case() {
     fail "no Notepad window showed jgethexdump.txt"
     return
   }
-  # The first keys may come before Notepad is ready for them; select all
-  # first, so that pasting again replaces rather than adds.
-  attempts=0
-  # The run gives Notepad the file in its private folder.
-  until [ -s .jgethexdump.txt.d/jgethexdump.txt ]; do
-    attempts=$((attempts + 1))
-    if [ "$attempts" -gt 5 ]; then
-      fail "nothing was saved into jgethexdump.txt"
-      return
-    fi
-    keys "$window" ctrl+a ctrl+v
-    if [ -n "${2:-}" ]; then
-      save_as "$2"
-    else
-      keys "$window" ctrl+s
-    fi
-    poll '[ -s .jgethexdump.txt.d/jgethexdump.txt ]' 20
-  done
+  paste_and_save "${2:-}" || return
   close_notepad
   finish_run || return
   kill "$clip_pid" 2> /dev/null
@@ -259,6 +268,74 @@ get_case() {
     fail "left $(ls -A "$work"), not only $1"
   elif ! cmp -s "$1" "$root/source"; then
     fail "rebuilt with other bytes"
+  fi
+}
+
+# A file in parts: put mode shows each part's text in Notepad in turn, and
+# each is copied out; get mode takes them back, the last first, one run
+# each, saying which parts are still to come, and the run of part 1 makes
+# the file.
+parts_case() {
+  case_name="parts"
+  work=$root/parts
+  rm -rf "$work" "$root/copied" && mkdir "$work" "$root/copied" && cd "$work" || exit 1
+  head -c 3000 /dev/urandom > "$root/source"
+  cp "$root/source" data.bin
+  wine "$exe" --part-size 2K data.bin > "$root/out" 2> "$root/err" < /dev/null &
+  run_pid=$!
+  count=0
+  while :; do
+    if ! poll '! kill -0 "$run_pid" 2> /dev/null || find_notepad_window "jputhexdump.txt - Notepad" > /dev/null' 200; then
+      fail "no Notepad window showed part $((count + 1))"
+      return
+    fi
+    window=$(find_notepad_window "jputhexdump.txt - Notepad") || break
+    count=$((count + 1))
+    name=$(printf 'data.bin.%03d' "$count")
+    if ! poll 'keys "$window" ctrl+a ctrl+c && sleep 0.2 &&
+               xclip -o -selection clipboard > "$root/copied/$count" 2> /dev/null &&
+               [ "$(head -n 1 "$root/copied/$count")" = "--Begin \"$name\"" ] &&
+               tail -n 1 "$root/copied/$count" | grep -q "^--Whole "' 30; then
+      fail "part $count did not reach the clipboard whole:
+$(head -c 300 "$root/copied/$count")"
+      return
+    fi
+    close_notepad
+    poll '! xdotool getwindowname "$window" > /dev/null 2>&1' 50
+  done
+  finish_run || return
+  [ "$count" -ge 2 ] || fail "$count parts"
+  [ "$(ls -A "$work")" = "data.bin" ] || fail "left behind: $(ls -A "$work")"
+  rm data.bin
+  number=$count
+  while [ "$number" -ge 1 ]; do
+    sed 's/$/\r/' "$root/copied/$number" > "$root/dump"
+    xclip -quiet -selection clipboard -i "$root/dump" > /dev/null 2>&1 &
+    clip_pid=$!
+    wine "$exe" > "$root/out" 2> "$root/err" < /dev/null &
+    run_pid=$!
+    window=$(notepad_window "jgethexdump.txt - Notepad") || {
+      fail "no Notepad window showed jgethexdump.txt for part $number"
+      return
+    }
+    paste_and_save || return
+    close_notepad
+    said=""
+    case $number in
+      1) ;;
+      2) said="hexnote: data.bin: $((count - 1)) of $count parts here; still to come: 1" ;;
+      3) said="hexnote: data.bin: $((count - 2)) of $count parts here; still to come: 1, 2" ;;
+      *) said="hexnote: data.bin: $((count - number + 1)) of $count parts here; still to come: 1-$((number - 1))" ;;
+    esac
+    finish_run "$said" || return
+    kill "$clip_pid" 2> /dev/null
+    clip_pid=""
+    number=$((number - 1))
+  done
+  if [ "$(ls -A "$work")" != "data.bin" ]; then
+    fail "left $(ls -A "$work"), not only data.bin"
+  elif ! cmp -s data.bin "$root/source"; then
+    fail "made with other bytes"
   fi
 }
 
@@ -273,5 +350,6 @@ get_case "plain.bin"
 get_case "café.bin"
 get_case "Привет.bin" End
 get_case "Привет.bin" Down
+parts_case
 
 [ "$failures" -eq 0 ]

@@ -146,6 +146,7 @@ TEST_F(OnWindows, TheEditorLooksUpItsOwnProgramsOutsideTheCurrentFolder) {
   fs::create_directories(root_ / "wrapper");
   std::ofstream(root_ / "wrapper" / "notepad.bat")
       << "@echo off\r\n"
+         "type %1 > nul\r\n"
          "if defined NoDefaultCurrentDirectoryInExePath >\"%HEXNOTE_EDITOR_STATE%\\searched\" echo set\r\n";
   write("x.bin", "data");
   const Outcome outcome = run({"x.bin"}, {.windows_search_path = windows_spelling(root_ / "wrapper")});

@@ -4,6 +4,8 @@
 #include "app/printable.h"
 #include "base/ascii.h"
 
+#include <cstdint>
+
 namespace hexnote {
 
 std::string argument_text(int argc, const char* const* argv) {

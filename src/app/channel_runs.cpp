@@ -2,6 +2,7 @@
 
 #include "app/get_run.h"
 #include "app/put_run.h"
+#include "system/console.h"
 #include "system/standard_streams.h"
 
 namespace hexnote {
@@ -38,6 +39,8 @@ std::vector<Status> paste_run(Clipboard& clipboard) {
 }
 
 std::vector<Status> stdin_run() {
+  // A closed input would read whatever file takes its place.
+  if (!standard_input_open()) return {Status::error(kStandardInputName, "closed; give the dump text on it")};
   InputFile text;
   read_standard_input(text);
   // What a pipe gave cannot be read again: no repair.

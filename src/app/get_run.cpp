@@ -2,13 +2,16 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/part_store.h"
 #include "app/run_name_rules.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "dump/file_parts.h"
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_names.h"
@@ -150,11 +153,36 @@ Status read_again(const TextOpener& open_text, unsigned repairs, std::uint64_t b
   return {};
 }
 
+// Puts the new content of the file `name`, whose bytes matched the dump's
+// `facts`, in place: kept as a part of a file where the facts say it is one
+// and `parts` admits it, else as the file of its own that it is.
+Status commit_verified(FileReplacement& target, const std::string& name, const DumpFacts& facts, PartStore& parts) {
+  if (const std::optional<PartLine> part = facts.part()) {
+    if (Status status = parts.admit(name, facts.size(), *part, facts.whole_digest()); !status.ok()) return status;
+    // A part that came before is left as it is; the new content goes.
+    if (parts.is_there(name, facts.size(), facts.sha256())) {
+      parts.kept(name);
+      return {};
+    }
+    Status committed = target.commit();
+    if (committed.ok()) parts.kept(name);
+    return committed;
+  }
+  Status committed = target.commit();
+  if (!committed.ok() || facts.part_problem().empty()) return committed;
+  // Its own bytes are proven; only where it goes in the whole is not. A
+  // set that comes whole takes it by its name, and proves it with the rest.
+  const std::string warning = "rebuilt, but its place in the whole file could not be read (" +
+                              facts.part_problem() + ")";
+  return Status::warning(name, committed.is_warning() ? warning + "; and " + committed.reason() : warning);
+}
+
 // Tries the readings that undo damage on the dump at `begin_line`, and
 // writes its file from the first whose bytes match `facts`; sets
 // `repaired` then. Each reading reads the text again, and the one that
 // matches twice: first to find it, then to write it, holding none.
-Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpFacts& facts, bool& repaired) {
+Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpFacts& facts, PartStore& parts,
+              bool& repaired) {
   repaired = false;
   if (!open_text) return {};
   for (const unsigned repairs : kRepairs) {
@@ -174,7 +202,7 @@ Status repair(const TextOpener& open_text, std::uint64_t begin_line, const DumpF
     // A text that changed between the readings is another text.
     if (!matched) continue;
     repaired = true;
-    return with_name_note(target.commit(), begun);
+    return with_name_note(commit_verified(target, name, facts, parts), begun);
   }
   return {};
 }
@@ -198,7 +226,7 @@ std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const Dam
 // file written, verified against its facts where it has them, or repaired;
 // or nothing written and why.
 Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOpener& open_text,
-                    const std::string& text_name) {
+                    const std::string& text_name, PartStore& parts) {
   if (dump == nullptr) return Status::error(text_name, "no --Begin line found" + encoding_words(reader));
   if (!dump->written.ok()) return dump->written;
   // A refused name is the dump's own, unless damage to its Begin line made
@@ -210,14 +238,14 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
   Digest found{};
   if (Status status = dump->digest.finish(found); !status.ok()) return status;
   if (dump->begun.ok() && complete && matches(facts, dump->size, found)) {
-    return with_name_note(dump->target->commit(), dump->begun);
+    return with_name_note(commit_verified(*dump->target, name, facts, parts), dump->begun);
   }
   if (facts.state() == DumpFacts::State::kReadable) {
     // Nothing of the bytes as read is kept; a reading that matches is
     // written anew, under the name that reading gives.
     dump->target.reset();
     bool repaired = false;
-    const Status status = repair(open_text, reader.begin_line(), facts, repaired);
+    const Status status = repair(open_text, reader.begin_line(), facts, parts, repaired);
     if (repaired || !status.ok()) return status;
     if (!dump->begun.ok()) return with_begin_line_damage(dump->begun, reader.damage());
     if (complete) {
@@ -269,12 +297,18 @@ std::vector<Status> rebuild_from_exchange_file(const ExchangeFile& exchange, boo
 
 // Some editors return at once and save whenever the user does: then the
 // user says at the console when the text has been saved. Once the window
-// such an editor left has closed, the user is done.
+// such an editor left has closed, or an editor that waited has, the user
+// is done.
 std::vector<Status> rebuild_after_editor(const ExchangeFile& exchange, EditorReturn how, UserConsole& console) {
   bool empty = false;
   if (std::vector<Status> outcomes = rebuild_from_exchange_file(exchange, empty); !empty) return outcomes;
   if (how == EditorReturn::kWindowClosed) {
     return {Status::error(kGetExchangeFile, "nothing had been saved when the editor's window closed")};
+  }
+  // An editor that waited for the user has gone: asking would only add a
+  // step.
+  if (how == EditorReturn::kClosed) {
+    return {Status::error(kGetExchangeFile, "nothing had been saved when the editor returned")};
   }
   const bool pressed = console.wait_for_enter(
       std::string(kGetExchangeFile) +
@@ -290,12 +324,19 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
   TextPump pump(text);
   DumpReader reader;
   std::vector<Status> outcomes;
+  // A whole file made of parts is named by the parts, as this system
+  // names files already.
+  PartStore parts([](const std::string& whole, FileReplacement& target) {
+    std::string name;
+    const Status begun = begin_target(whole, name, target);
+    return begun.ok() ? Status() : begun;
+  });
   std::unique_ptr<DumpInProgress> dump;
   for (;;) {
     std::string_view bytes;
     if (Status status = pump.next(reader, bytes); !status.ok()) {
       outcomes.push_back(status);
-      return outcomes;
+      break;
     }
     if (dump == nullptr && reader.phase() != DumpReader::Phase::kSeekingBegin) {
       dump = std::make_unique<DumpInProgress>();
@@ -303,11 +344,20 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
     }
     if (dump != nullptr) dump->add(bytes);
     if (!reader.dump_ended()) continue;
-    // Text after the last dump is no dump.
-    if (dump != nullptr || outcomes.empty()) outcomes.push_back(dump_outcome(reader, dump.get(), open_text, text.name()));
+    // Text after the last dump is no dump. Of the dumps that went well
+    // silently, one is kept in a row: a text of thousands of parts keeps
+    // no more than what it has to say.
+    if (dump != nullptr || outcomes.empty()) {
+      Status outcome = dump_outcome(reader, dump.get(), open_text, text.name(), parts);
+      if (outcome.has_message() || outcomes.empty() || outcomes.back().has_message()) {
+        outcomes.push_back(std::move(outcome));
+      }
+    }
     dump.reset();
     if (!reader.next_dump()) break;
   }
+  // The sets of parts that came, made into their files where complete.
+  for (Status& outcome : parts.finish()) outcomes.push_back(std::move(outcome));
   return outcomes;
 }
 

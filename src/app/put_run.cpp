@@ -1,13 +1,17 @@
 #include "app/put_run.h"
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "app/printable.h"
 #include "app/run_name_rules.h"
 #include "dump/dump_facts.h"
 #include "dump/dump_format.h"
+#include "dump/file_parts.h"
 #include "system/exchange_commands.h"
 #include "system/exchange_file.h"
 #include "system/exchange_file_start.h"
@@ -16,6 +20,10 @@
 
 namespace hexnote {
 namespace {
+
+// How long a file handed to an editor that returned at once, with no
+// terminal to ask at, is left for its window to read.
+constexpr std::chrono::milliseconds kUnreadGrace{3000};
 
 // Bytes read at a time; whole data lines, so only the last piece is short.
 constexpr std::size_t kPieceSize = 4096 * kBytesPerLine;
@@ -90,6 +98,99 @@ Status open_source(const std::string& path, std::string_view name, InputFile& so
   return put_carried_name(path, name, carried);
 }
 
+namespace {
+
+// Hands the written exchange file to the editor and removes it once the
+// editor is closed; an editor that returned at once leaves it until the
+// user at the console's terminal says the text has been copied, or, without
+// one, a while for something to read it. The exchange file goes whatever
+// the editor did; a failed editor is what the run reports, a file that
+// stays or may not have been shown a warning.
+Status show_exchange_file(ExchangeFile& exchange, Editor& editor, UserConsole& console) {
+  exchange.mark_unread();
+  EditorReturn how = EditorReturn::kClosed;
+  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
+  // An editor that returned at once may still be reading the file, or hand
+  // it to a window that shows it only now: a user at a terminal says when
+  // that is done. Without one, the file is given a while to be read; one
+  // that nothing read may never have been shown.
+  bool maybe_not_shown = false;
+  if (how == EditorReturn::kAtOnce) {
+    if (console.at_terminal()) {
+      [[maybe_unused]] const bool answered = console.wait_for_enter(
+          "the editor returned at once: copy the text, close the editor's tab, then press Enter here");
+    } else {
+      maybe_not_shown = !exchange.wait_until_read(kUnreadGrace);
+    }
+  }
+  if (Status status = exchange.remove(); !status.ok()) {
+    return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
+                                                 status.reason() + ")");
+  }
+  if (maybe_not_shown) {
+    return Status::warning(kPutExchangeFile, "the editor returned at once, and nothing read the dump within " +
+                                                 std::to_string(kUnreadGrace.count() / 1000) +
+                                                 " seconds: it may not have been shown; run hexnote at a terminal, "
+                                                 "which is asked, or with an editor that waits");
+  }
+  return {};
+}
+
+// Reads all of `source` for the digest of its bytes; `size` is how many
+// there were.
+Status digest_of_file(InputFile& source, std::uint64_t& size, Digest& digest) {
+  const auto bytes = std::make_unique<char[]>(kPieceSize);
+  Sha256 sha256;
+  size = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (Status status = source.read(bytes.get(), kPieceSize, got); !status.ok()) return status;
+    if (Status status = sha256.add({bytes.get(), got}); !status.ok()) return status;
+    size += got;
+    if (got < kPieceSize) break;
+  }
+  return sha256.finish(digest);
+}
+
+// Writes the text of part `number` by `plan` into `out`: the dump of the
+// next bytes of `source` under the part's name, its own size and digest,
+// and where it lies in the whole file of `total` bytes whose digest is
+// `whole`. The bytes also go to `all`, the digest of every part so far.
+// Fails when `source` cannot be read or gives fewer bytes than the part.
+Status write_part_text(InputFile& source, std::string_view whole_name, const PartPlan& plan, std::uint64_t number,
+                       std::uint64_t total, const Digest& whole, Sha256& all, OutputFile& out) {
+  const std::string name = part_name(whole_name, number, plan.count);
+  if (Status status = write_line(out, format_begin_line(name)); !status.ok()) return status;
+  const auto bytes = std::make_unique<char[]>(kPieceSize);
+  const auto text = std::make_unique<char[]>(encoded_size(kPieceSize));
+  const std::uint64_t size = part_size(plan, number, total);
+  Sha256 sha256;
+  for (std::uint64_t left = size; left > 0;) {
+    const std::size_t wanted = left < kPieceSize ? static_cast<std::size_t>(left) : kPieceSize;
+    std::size_t got = 0;
+    if (Status status = source.read(bytes.get(), wanted, got); !status.ok()) return status;
+    if (got < wanted) return Status::error(source.name(), "the file changed while it was read");
+    for (Sha256* digest : {&sha256, &all}) {
+      if (Status status = digest->add({bytes.get(), got}); !status.ok()) return status;
+    }
+    const std::size_t length = encode_data_lines({bytes.get(), got}, text.get());
+    if (Status status = out.write({text.get(), length}); !status.ok()) return status;
+    left -= got;
+  }
+  Digest digest{};
+  if (Status status = sha256.finish(digest); !status.ok()) return status;
+  std::string end = format_end_line(name);
+  for (const std::string& line : {format_size_line(size), format_sha256_line(digest),
+                                  format_part_line({number, plan.count, part_offset(plan, number), total}),
+                                  format_whole_line(digest_hex(whole))}) {
+    end += kLineEnd;
+    end += line;
+  }
+  return write_line(out, std::move(end));
+}
+
+}  // namespace
+
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
   ExchangeFile exchange(kPutExchangeFile);
   {
@@ -98,22 +199,51 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
     if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
     if (Status status = exchange.as_named(write_exchange_file(source, carried, exchange)); !status.ok()) return status;
   }
-  // The exchange file goes whatever the editor did; a failed editor is what
-  // the run reports.
-  EditorReturn how = EditorReturn::kClosed;
-  if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
-  // An editor that returned at once may still be reading the file, or hand
-  // it to a window that shows it only now; without a terminal to ask at,
-  // nobody could say when that is done.
-  if (how == EditorReturn::kAtOnce && console.at_terminal()) {
-    [[maybe_unused]] const bool answered =
-        console.wait_for_enter("the editor returned at once: copy the text, close the editor's tab, then press Enter here");
+  return show_exchange_file(exchange, editor, console);
+}
+
+Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
+                     UserConsole& console) {
+  ExchangeFile exchange(kPutExchangeFile);
+  InputFile source;
+  std::string carried;
+  if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
+  // Every part carries the whole file's digest, the first one too: the
+  // file is read once for it, and once more for the parts.
+  std::uint64_t total = 0;
+  Digest whole{};
+  if (Status status = digest_of_file(source, total, whole); !status.ok()) return status;
+  const std::optional<PartPlan> plan = plan_parts(carried, total, part_text_size);
+  if (!plan) {
+    return Status::error("--part-size", std::to_string(part_text_size) + " bytes hold no data line of the parts of " +
+                                            printable(carried) + " beside their other lines (at least " +
+                                            std::to_string(smallest_part_text_size(carried, total)) + " are needed)");
   }
-  if (Status status = exchange.remove(); !status.ok()) {
-    return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
-                                                 status.reason() + ")");
+  if (Status status = source.rewind(); !status.ok()) return status;
+  Sha256 all;
+  Status shown;
+  for (std::uint64_t number = 1; number <= plan->count; ++number) {
+    OutputFile out;
+    if (Status status = exchange.create(out); !status.ok()) return status;
+    Status status;
+    if (const std::string_view start = put_exchange_file_start(carried); !start.empty()) status = out.write(start);
+    if (status.ok()) status = write_part_text(source, carried, *plan, number, total, whole, all, out);
+    if (status.ok()) status = out.close();
+    if (!status.ok()) {
+      out.discard();
+      return exchange.as_named(status);
+    }
+    // An exchange file that stayed is taken away by the next part's
+    // creation, or said at the end.
+    shown = show_exchange_file(exchange, editor, console);
+    if (!shown.ok()) return shown;
   }
-  return {};
+  // The parts were read after the whole file's digest: a file changed in
+  // between gave parts that do not make it.
+  Digest parts{};
+  if (Status status = all.finish(parts); !status.ok()) return status;
+  if (parts != whole) return Status::error(path, "the file changed while it was read");
+  return shown;
 }
 
 }  // namespace hexnote

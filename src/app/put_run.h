@@ -2,6 +2,7 @@
 #ifndef HEXNOTE_APP_PUT_RUN_H_
 #define HEXNOTE_APP_PUT_RUN_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ namespace hexnote {
 // the text has been copied. Refuses a name no reader could use. On a
 // failure before the hand-off no editor starts and no file is left.
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console);
+
+// Puts the file `path` as put_run() does, in parts whose texts hold at most
+// `part_text_size` bytes each: part 1 in the editor, then, once it is
+// closed, part 2, and so on. Refuses, before any editor starts, a size too
+// small for one data line of a part.
+Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
+                     UserConsole& console);
 
 // Opens the file `path` to put and gives in `carried` the name its dump
 // carries: `name` as the file system spells it. Refuses a name no reader

@@ -21,7 +21,6 @@
 namespace hexnote {
 
 std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
-  if (options.part_size) return {Status::error("--part-size", "is not built into this version yet")};
   if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
   if (!options.file) {
     switch (options.channel) {
@@ -36,12 +35,18 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
         return stdin_run();
     }
   }
+  // Parts go through the editor, one after another, so far.
+  if (options.part_size && options.channel != Channel::kEditor) {
+    return {Status::error("--part-size", "is not built into this version yet for " +
+                                             std::string(options.channel == Channel::kClipboard ? "--copy" : "--stdout"))};
+  }
   const std::string& file = *options.file;
   const std::string_view name = carried_name(file, kThisPlatform);
   Status status;
   switch (options.channel) {
     case Channel::kEditor:
-      status = put_run(file, name, editor, console);
+      status = options.part_size ? put_parts_run(file, name, *options.part_size, editor, console)
+                                 : put_run(file, name, editor, console);
       break;
     case Channel::kClipboard: {
       // Reached once the file is open: a missing file is the first to hear of.
@@ -81,12 +86,16 @@ std::string message_line(const Status& status) {
 
 int end_run(const std::vector<Status>& outcomes) {
   int exit_status = 0;
+  bool printed = false;
   for (const Status& outcome : outcomes) {
     if (!outcome.has_message()) continue;
     write_message_line(message_line(outcome));
+    printed = true;
+    // A note tells of work still to come; it ends the run as success.
+    if (outcome.is_note()) continue;
     exit_status = !outcome.ok() ? 1 : exit_status == 0 ? 2 : exit_status;
   }
-  wait_for_enter_before_closing(exit_status != 0);
+  wait_for_enter_before_closing(printed);
   return exit_status;
 }
 

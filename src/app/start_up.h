@@ -24,10 +24,10 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
 // would not show.
 std::string message_line(const Status& status);
 
-// Reports each failure and warning of `outcomes` as its message_line on
-// stderr, in order; in a console window of its own, then waits for Enter.
-// Gives the exit status of the worst: 0 for success, 1 for a failure, 2
-// for a warning.
+// Reports each failure, warning and note of `outcomes` as its message_line
+// on stderr, in order; in a console window of its own, then waits for
+// Enter. Gives the exit status of the worst: 0 for success and a note, 1
+// for a failure, 2 for a warning.
 int end_run(const std::vector<Status>& outcomes);
 int end_run(const Status& status);
 

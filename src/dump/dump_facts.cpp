@@ -74,6 +74,7 @@ bool is_fact_line(std::string_view line) { return line.starts_with("--") && !is_
 
 void DumpFacts::take_line(std::string_view line) {
   line = without_trailing_blanks(line);
+  if (take_part_line(line)) return;
   for (const std::string_view fact : {kSizeFact, kSha256Fact}) {
     // A line cut off inside the fact's own name, "--SHA2", is that fact
     // cut off; a line that goes on differently is another fact.
@@ -111,6 +112,40 @@ void DumpFacts::take_line(std::string_view line) {
     }
     return;
   }
+}
+
+bool DumpFacts::take_part_line(std::string_view line) {
+  for (const std::string_view fact : {kPartPrefix, kWholePrefix}) {
+    if (!line.starts_with(fact) && !(line.size() >= 3 && fact.starts_with(line))) continue;
+    bool read = false;
+    bool differs = false;
+    if (fact == kPartPrefix) {
+      const std::optional<PartLine> part = parse_part_line(line);
+      read = part.has_value();
+      differs = read && has_part_ && part != part_;
+      if (read) part_ = part;
+      has_part_ = true;
+    } else {
+      const std::optional<std::string> digest = parse_whole_line(line);
+      read = digest.has_value();
+      differs = read && has_whole_ && *digest != whole_digest_;
+      if (read) whole_digest_ = *digest;
+      has_whole_ = true;
+    }
+    if (part_problem_.empty() && (differs || !read)) {
+      part_problem_ = differs ? "two " + fact_words(fact) + " lines that differ"
+                              : "the " + fact_words(fact) + " line is cut off or changed";
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string DumpFacts::part_problem() const {
+  if (!part_problem_.empty()) return part_problem_;
+  if (has_part_ && !has_whole_) return "no " + fact_words(kWholePrefix) + " line follows the " + fact_words(kPartPrefix) + " line";
+  if (has_whole_ && !has_part_) return "the " + fact_words(kPartPrefix) + " line is missing";
+  return {};
 }
 
 DumpFacts::State DumpFacts::state() const {

@@ -18,8 +18,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "dump/file_parts.h"
 
 namespace hexnote {
 
@@ -62,12 +65,31 @@ class DumpFacts {
   // off"); empty unless the facts are unreadable.
   std::string problem() const;
 
+  // For a dump that is a part of a file (see file_parts.h): its part line
+  // and the whole file's digest, once both were read; empty for a dump of
+  // a whole file, and while part_problem() says why not.
+  std::optional<PartLine> part() const { return part_problem().empty() ? part_ : std::nullopt; }
+  const std::string& whole_digest() const { return whole_digest_; }
+
+  // Why the dump's part lines cannot be taken: a --Part or --Whole line
+  // that could not be read, two that differ, or one without the other.
+  // Empty when both were read, and when neither is there.
+  std::string part_problem() const;
+
  private:
+  // Reads `line` when it is one of the part lines; false for any other.
+  bool take_part_line(std::string_view line);
+
   bool has_size_ = false;
   bool has_sha256_ = false;
   std::uint64_t size_ = 0;
   Digest sha256_{};
   std::string problem_;  // the first fact line that could not be read
+  std::optional<PartLine> part_;
+  std::string whole_digest_;
+  bool has_part_ = false;
+  bool has_whole_ = false;
+  std::string part_problem_;  // the first part line that could not be read
 };
 
 }  // namespace hexnote

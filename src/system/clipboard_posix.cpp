@@ -124,8 +124,12 @@ class ClipboardProcess {
       const ssize_t done = ::write(pipe_, bytes.data(), bytes.size());
       if (done < 0) {
         if (errno == EINTR) continue;
-        // A program that went away tells why on its error output.
-        if (errno == EPIPE) return finish();
+        // A program that went away tells why on its error output; one that
+        // ended well without taking all of the text did not put it.
+        if (errno == EPIPE) {
+          if (Status status = finish(); !status.ok()) return status;
+          return outcome_ = Status::error(kClipboardName, program_ + " ended before it had taken all of the text");
+        }
         return os_error(kClipboardName, errno);
       }
       bytes.remove_prefix(static_cast<std::size_t>(done));

@@ -32,6 +32,20 @@ enum class InputNow {
   kCharacter,  // a character, taken from the input
 };
 
+// How a question asked at the user's terminal was answered.
+enum class TerminalAnswer {
+  kEnter,       // the user pressed Enter
+  kEnd,         // the terminal gave no line (closed, or hung up)
+  kNoTerminal,  // no terminal could be opened to ask at
+};
+
+// Asks `line` at the terminal that standard input is, by writing to that
+// terminal itself (on POSIX systems /dev/tty, on Windows the console), so
+// that it is seen also when stderr goes elsewhere; what was typed before
+// the question is thrown away first, so that only an Enter given to it
+// answers it. Waits for that Enter.
+TerminalAnswer ask_at_terminal(std::string_view line);
+
 // Looks at standard input without waiting; a character it takes goes to
 // `taken`.
 InputNow take_input_at_once(char& taken);
@@ -50,8 +64,10 @@ class UserConsole {
   virtual ~UserConsole() = default;
 
   // Shows the line "hexnote: <request>" and waits until the user has
-  // pressed Enter. False, without waiting, when there is no input: standard
-  // input closed or at its end.
+  // pressed Enter: at a terminal, on the terminal itself, after throwing
+  // away what was typed ahead; otherwise on stderr, reading a line from
+  // standard input. False, without waiting, when there is no input:
+  // standard input closed or at its end.
   virtual bool wait_for_enter(std::string_view request) = 0;
 
   // Whether a user at a terminal may answer a request, rather than a file,
@@ -67,6 +83,10 @@ class StandardConsole final : public UserConsole {
 
   bool wait_for_enter(std::string_view request) override {
     if (!input_open_) return false;
+    if (at_terminal_) {
+      const TerminalAnswer answer = ask_at_terminal("hexnote: " + std::string(request));
+      if (answer != TerminalAnswer::kNoTerminal) return answer == TerminalAnswer::kEnter;
+    }
     // Input already at its end (/dev/null, a finished pipe) gives no Enter:
     // the request would only stand beside the failure line.
     char taken = 0;

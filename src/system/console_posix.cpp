@@ -1,6 +1,8 @@
 // The console on POSIX systems: stderr and standard input as they are.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,53 @@ InputNow take_input_at_once(char& taken) {
     if (got < 0 && errno == EINTR) continue;
     return got == 1 ? InputNow::kCharacter : InputNow::kEnd;
   }
+}
+
+namespace {
+
+// The terminal standard input is, open for reading and writing: the
+// controlling terminal where it is that one, else the terminal by its
+// name; -1 when neither opens.
+int open_input_terminal() {
+  struct stat input;
+  if (::isatty(0) != 1 || ::fstat(0, &input) != 0) return -1;
+  const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (controlling >= 0) {
+    struct stat terminal;
+    if (::fstat(controlling, &terminal) == 0 && terminal.st_rdev == input.st_rdev) return controlling;
+    ::close(controlling);
+  }
+  const char* const name = ::ttyname(0);
+  return name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+}  // namespace
+
+TerminalAnswer ask_at_terminal(std::string_view line) {
+  const int terminal = open_input_terminal();
+  if (terminal < 0) return TerminalAnswer::kNoTerminal;
+  ::tcflush(terminal, TCIFLUSH);
+  std::string text(line);
+  text += '\n';
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t put = ::write(terminal, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  TerminalAnswer answer = TerminalAnswer::kEnd;
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ::read(terminal, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (c == '\n') {
+      answer = TerminalAnswer::kEnter;
+      break;
+    }
+  }
+  ::close(terminal);
+  return answer;
 }
 
 void wait_for_enter_before_closing(bool) {}

@@ -83,6 +83,34 @@ InputNow take_input_at_once(char& taken) {
   return InputNow::kCharacter;
 }
 
+TerminalAnswer ask_at_terminal(std::string_view line) {
+  // The console itself, whatever standard error was redirected to.
+  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  TerminalAnswer answer = TerminalAnswer::kNoTerminal;
+  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
+    FlushConsoleInputBuffer(input);
+    const std::wstring wide = wide_of_utf8(line) + L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    answer = TerminalAnswer::kEnd;
+    for (;;) {
+      wchar_t c = 0;
+      DWORD got = 0;
+      if (!ReadConsoleW(input, &c, 1, &got, nullptr) || got == 0) break;
+      if (c == L'\n' || c == L'\r') {
+        answer = TerminalAnswer::kEnter;
+        break;
+      }
+    }
+  }
+  if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  return answer;
+}
+
 void wait_for_enter_before_closing(bool message_printed) {
   DWORD processes[2];
   const DWORD count = GetConsoleProcessList(processes, 2);

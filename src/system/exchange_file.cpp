@@ -18,6 +18,12 @@ ExchangeFile::ExchangeFile(std::string name)
       folder_(private_folder_of(name_)),
       path_(folder_ + "/" + name_.substr(folder_of(name_).size())) {}
 
+void ExchangeFile::mark_unread() { marked_unread_ = hexnote::mark_unread(path_); }
+
+bool ExchangeFile::wait_until_read(std::chrono::milliseconds longest) const {
+  return hexnote::wait_until_read(path_, marked_unread_, longest);
+}
+
 Status ExchangeFile::as_named(Status status) const {
   if (status.what() != path_) return status;
   if (status.is_warning()) return Status::warning(name_, status.reason());
@@ -45,7 +51,12 @@ Status ExchangeFile::create(OutputFile& file) {
     return Status::error(folder_named(name_), std::string(kAppendOnlyFolder) + "; run hexnote in another folder",
                          ErrorKind::kAccessDenied);
   }
-  if (Status status = lock_.acquire(name_); !status.ok()) return status;
+  // Once taken, the lock is held until the run ends, through every file
+  // created at the name.
+  if (!locked_) {
+    if (Status status = lock_.acquire(name_); !status.ok()) return status;
+    locked_ = true;
+  }
   const ScratchNames scratch = scratch_names_of(name_);
   // The old content of a replaced file and its complete new content: the
   // target's name may hold neither, so nothing is cleared, the text that

@@ -3,6 +3,7 @@
 #ifndef HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 #define HEXNOTE_SYSTEM_EXCHANGE_FILE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +27,13 @@ class ExchangeFile {
   // unreported, as the run already reports what ended it.
   ~ExchangeFile();
 
-  // Takes the lock, removes what an ended run left at the name (a file, a
-  // link itself, a special file), at its scratch names (a file of this
-  // user's) and in its private folder, makes that folder new and creates
-  // the file new in it, in `file`. Fails while another run holds the name,
-  // for a directory at the name, for another user's private folder, and
-  // when a name is taken again before it is created.
+  // Takes the lock unless this file holds it already, removes what an ended
+  // run (or this one) left at the name (a file, a link itself, a special
+  // file), at its scratch names (a file of this user's) and in its private
+  // folder, makes that folder new and creates the file new in it, in
+  // `file`. Fails while another run holds the name, for a directory at the
+  // name, for another user's private folder, and when a name is taken again
+  // before it is created.
   Status create(OutputFile& file);
 
   // Removes the file and its private folder, with whatever an editor left
@@ -45,6 +47,13 @@ class ExchangeFile {
   // The file, as the run opens it: in that folder.
   const std::string& path() const { return path_; }
 
+  // Notes the file as not yet read, once the run has written it.
+  void mark_unread();
+
+  // Whether something (the editor, or the window it handed the file to)
+  // has read the file since mark_unread, waiting up to `longest`.
+  bool wait_until_read(std::chrono::milliseconds longest) const;
+
   // `status` with the file named as the user knows it (name()), where it
   // names it by path().
   Status as_named(Status status) const;
@@ -54,9 +63,11 @@ class ExchangeFile {
   std::string folder_;
   std::string path_;
   ExchangeLock lock_;
+  bool locked_ = false;
   bool created_ = false;
   bool folder_made_ = false;
   std::intptr_t folder_hold_ = -1;
+  std::int64_t marked_unread_ = 0;
   std::optional<RemovedOnInterrupt> removed_on_interrupt_;
   std::optional<FolderRemovedOnInterrupt> folder_removed_on_interrupt_;
 };

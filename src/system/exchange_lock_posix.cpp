@@ -218,7 +218,9 @@ std::string reason_to_leave_exchange_file(const std::string& exchange_name, bool
 }  // namespace
 
 void ExchangeLock::mark_exchange_file(const std::string& exchange_name) {
-  if (exchange_handle_ != -1) return;
+  // A run that creates the file anew marks the new one.
+  if (exchange_handle_ != -1) ::close(static_cast<int>(exchange_handle_));
+  exchange_handle_ = -1;
   const int fd = ::open(exchange_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {

@@ -47,6 +47,10 @@ class InputFile {
   // is how many were read.
   Status read(char* buffer, std::size_t capacity, std::size_t& count);
 
+  // Goes back to the file's start, for reading it once more; fails for a
+  // stream.
+  Status rewind();
+
   // Whether `other` names this same file, in whatever spelling or link.
   bool is_same_file_as(const std::string& other) const;
 

@@ -74,6 +74,11 @@ Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
   return {};
 }
 
+Status InputFile::rewind() {
+  if (::lseek(fd_of(handle_), 0, SEEK_SET) != 0) return os_error(name_, errno);
+  return {};
+}
+
 bool InputFile::is_same_file_as(const std::string& other) const {
   struct stat mine;
   struct stat theirs;

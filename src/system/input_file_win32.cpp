@@ -78,6 +78,11 @@ Status InputFile::read(char* buffer, std::size_t capacity, std::size_t& count) {
   return {};
 }
 
+Status InputFile::rewind() {
+  if (!SetFilePointerEx(handle_of(handle_), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return last_os_error(name_);
+  return {};
+}
+
 bool InputFile::is_same_file_as(const std::string& other) const {
   Identity mine;
   Identity theirs;

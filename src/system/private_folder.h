@@ -5,6 +5,7 @@
 #ifndef HEXNOTE_SYSTEM_PRIVATE_FOLDER_H_
 #define HEXNOTE_SYSTEM_PRIVATE_FOLDER_H_
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,16 @@ Status make_private_folder(const std::string& name, const std::string& exchange_
 
 // Lets go of the hold make_private_folder took.
 void release_private_folder(std::intptr_t& hold);
+
+// Sets the last access of the file `path` before its last change, so that
+// wait_until_read can tell a read that comes at once, and returns that
+// time (in the platform's units); 0 when it cannot.
+std::int64_t mark_unread(const std::string& path);
+
+// Whether the file `path` has been read since mark_unread returned
+// `marked`, waiting up to `longest` for that: its last access is later.
+// False where the file system does not note reads (mounted noatime).
+bool wait_until_read(const std::string& path, std::int64_t marked, std::chrono::milliseconds longest);
 
 // Removes the folder `name` and everything in it, links themselves and not
 // what they name; a folder that is gone counts as removed.

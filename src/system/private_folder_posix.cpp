@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "system/exchange_messages.h"
 #include "system/file_entries.h"
@@ -58,6 +59,27 @@ bool held_by_a_run(const std::string& name) {
 }
 
 }  // namespace
+
+std::int64_t mark_unread(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  // A second before: earlier than any read that will come.
+  const timespec times[2] = {{info.st_mtim.tv_sec - 1, info.st_mtim.tv_nsec}, {0, UTIME_OMIT}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+  return static_cast<std::int64_t>(times[0].tv_sec) * 1'000'000'000 + times[0].tv_nsec;
+}
+
+bool wait_until_read(const std::string& path, std::int64_t marked, std::chrono::milliseconds longest) {
+  const auto until = std::chrono::steady_clock::now() + longest;
+  for (;;) {
+    struct stat info;
+    if (marked == 0 || ::stat(path.c_str(), &info) != 0) return false;
+    // Also when the editor wrote the file again after reading it.
+    if (static_cast<std::int64_t>(info.st_atim.tv_sec) * 1'000'000'000 + info.st_atim.tv_nsec > marked) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
 
 Status remove_private_folder(const std::string& name) {
   // An empty folder goes without being read, which takes a descriptor and

@@ -82,6 +82,41 @@ constexpr int kDepth = 8;
 
 }  // namespace
 
+std::int64_t mark_unread(const std::string& path) {
+  const HANDLE file = CreateFileW(native_path(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  std::int64_t marked = 0;
+  FILETIME written;
+  if (GetFileTime(file, nullptr, nullptr, &written)) {
+    // A second before, in the 100-nanosecond units of FILETIME.
+    ULARGE_INTEGER at{};
+    at.LowPart = written.dwLowDateTime;
+    at.HighPart = written.dwHighDateTime;
+    at.QuadPart -= 10'000'000;
+    FILETIME before{at.LowPart, at.HighPart};
+    if (SetFileTime(file, nullptr, &before, nullptr)) marked = static_cast<std::int64_t>(at.QuadPart);
+  }
+  CloseHandle(file);
+  return marked;
+}
+
+bool wait_until_read(const std::string& path, std::int64_t marked, std::chrono::milliseconds longest) {
+  const auto until = std::chrono::steady_clock::now() + longest;
+  const std::wstring native = native_path(path);
+  for (;;) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (marked == 0 || !GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data)) return false;
+    ULARGE_INTEGER accessed{};
+    accessed.LowPart = data.ftLastAccessTime.dwLowDateTime;
+    accessed.HighPart = data.ftLastAccessTime.dwHighDateTime;
+    if (static_cast<std::int64_t>(accessed.QuadPart) > marked) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    Sleep(100);
+  }
+}
+
 Status remove_private_folder(const std::string& name) {
   const std::wstring path = native_path(name);
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -39,9 +39,16 @@ class [[nodiscard]] Status {
     return Status(Kind::kWarning, std::move(what), std::move(reason));
   }
 
-  // True for success and for a warning: only an error stops a run.
+  // Done as asked, and a line the user must see, though nothing went amiss
+  // (exit status 0): what of the work is still to come.
+  static Status note(std::string what, std::string reason) {
+    return Status(Kind::kNote, std::move(what), std::move(reason));
+  }
+
+  // True for success, a note and a warning: only an error stops a run.
   bool ok() const { return kind_ != Kind::kError; }
   bool is_warning() const { return kind_ == Kind::kWarning; }
+  bool is_note() const { return kind_ == Kind::kNote; }
   // Whether there is anything to tell the user.
   bool has_message() const { return kind_ != Kind::kSuccess; }
   const std::string& what() const { return what_; }
@@ -50,7 +57,7 @@ class [[nodiscard]] Status {
   ErrorKind cause() const { return cause_; }
 
  private:
-  enum class Kind { kSuccess, kWarning, kError };
+  enum class Kind { kSuccess, kNote, kWarning, kError };
   Status(Kind kind, std::string what, std::string reason, ErrorKind cause = ErrorKind::kNone)
       : kind_(kind), cause_(cause), what_(std::move(what)), reason_(std::move(reason)) {}
 

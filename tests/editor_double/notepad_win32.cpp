@@ -8,11 +8,13 @@
 // "paste_later" is saved only after returning, as an editor that does not
 // wait for the user does, and after hexnote has looked for a window that
 // shows the file: that editor shows none. "hold" keeps the editor running,
-// on the exchange file it names or on any ("*"), until the test removes it;
-// it shows no window meanwhile, which another run of the same test would
-// otherwise follow.
+// on the exchange file it names, on any ("*") or on the call it numbers
+// ("#2"), until the test removes it; it shows no window meanwhile, which
+// another run of the same test would otherwise follow. Each call's copy is
+// also kept as "seen.N", N its number in the run.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -139,15 +141,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::wstring state = state_folder();
   if (count == 3 && std::wstring(args[1]) == L":late") return paste_later(state, args[2]);
   append(state + L"calls", utf8(typed_arguments()) + "\r\n");
+  // This call's number in the run, for its own copy and a hold on it.
+  const std::string calls = read_bytes(state + L"calls");
+  const std::size_t call = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), '\n'));
   const std::wstring file = count >= 2 ? args[1] : L"";
-  if (!file.empty() && exists(file)) CopyFileW(file.c_str(), (state + L"seen").c_str(), FALSE);
+  if (!file.empty() && exists(file)) {
+    CopyFileW(file.c_str(), (state + L"seen").c_str(), FALSE);
+    CopyFileW(file.c_str(), (state + L"seen." + std::to_wstring(call)).c_str(), FALSE);
+  }
   if (exists(state + L"paste")) CopyFileW((state + L"paste").c_str(), file.c_str(), FALSE);
   if (exists(state + L"paste_later")) {
     start_paste_later(file);
   } else if (exists(state + L"hold")) {
     std::string held = read_bytes(state + L"hold");
     while (!held.empty() && (held.back() == '\n' || held.back() == '\r' || held.back() == ' ')) held.pop_back();
-    if (held != "*" && held != utf8(file)) return 0;
+    if (held != "*" && held != utf8(file) && held != "#" + std::to_string(call)) return 0;
     append(state + L"holding", "holding\r\n");
     while (exists(state + L"hold")) Sleep(20);
   } else {

@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
   if (calls < 0) return 2;
   const bool recorded = ::write(calls, argv[1], std::strlen(argv[1])) >= 0 && ::write(calls, "\n", 1) == 1;
   if (::close(calls) != 0 || !recorded) return 2;
+  // Reads the file, as an editor that shows it does.
+  if (const int shown = ::open(argv[1], O_RDONLY); shown >= 0) {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = ::read(shown, &byte, 1);
+    ::close(shown);
+  }
   std::snprintf(path, sizeof path, "%s/paste", state);
   const int paste = ::open(path, O_RDONLY);
   if (paste < 0) return 0;

@@ -212,6 +212,8 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
 
   // What the editor double records speaks of this run only.
   for (const char* record : {"calls", "seen", "seen_mode", "pasted_later"}) fs::remove(state_ / record);
+  for (int call = 1; fs::remove(state_ / ("seen." + std::to_string(call))); ++call) {
+  }
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
   int input_pipe[2] = {-1, -1};
@@ -440,6 +442,14 @@ void EndToEnd::wait_for_late_paste() const {
 }
 
 std::string EndToEnd::seen() const { return read_file(state_ / "seen"); }
+
+std::vector<std::string> EndToEnd::seen_each() const {
+  std::vector<std::string> texts;
+  for (int call = 1; fs::exists(state_ / ("seen." + std::to_string(call))); ++call) {
+    texts.push_back(read_file(state_ / ("seen." + std::to_string(call))));
+  }
+  return texts;
+}
 
 std::string EndToEnd::copied() const {
   std::string text = seen();

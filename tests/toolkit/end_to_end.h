@@ -159,7 +159,7 @@ class EndToEnd : public ::testing::Test {
   Outcome finish(Started&& started) { return finish(started); }
 
   // Makes the editor double wait, once called on `exchange` ("*": on any
-  // file), until release_editor().
+  // file; "#2": on its second call in the run), until release_editor().
   void hold_editor(const std::string& exchange = "*");
   // Waits until the editor double is waiting.
   void wait_until_editor_holds() const;
@@ -200,6 +200,8 @@ class EndToEnd : public ::testing::Test {
 
   // The exchange file as the editor double found it.
   std::string seen() const;
+  // The same for each call of the editor double in the run, in order.
+  std::vector<std::string> seen_each() const;
   // What a user copies out of that file in the editor: all of it but a
   // byte-order mark, which editors do not show.
   std::string copied() const;
