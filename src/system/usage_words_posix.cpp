@@ -47,12 +47,12 @@ std::string platform_usage_notes() {
   // The manual page as man finds it once installed, else by its path: an
   // uninstalled build's page is in its build folder.
   const std::string page = own_document(kManPageInPrefix, "hexnote.1");
-  const std::string more = page.empty() || page == kInstalledManPage ? "man hexnote" : "man -l " + page;
+  const std::string more = page.empty() || page == kInstalledManPage ? std::string("More: \"man hexnote\".\n")
+                                                                      : "More: \"man -l " + page + "\".\n";
   return "The editor is \"notepad\" on the command search path, else the stand-in\n"
          "installed with hexnote, " + std::string(kInstalledStandIn) + ", which opens\n"
          "$VISUAL, $EDITOR, nano or vi.\n"
-         "\n"
-         "More: \"" + more + "\".\n";
+         "\n" + more;
 }
 
 std::string platform_licence_place() {
