@@ -228,11 +228,17 @@ TEST_F(Parts, APartThatCannotBeVerifiedIsNotKept) {
   EXPECT_EQ(error_lines(outcome),
             (std::vector<std::string>{refused, "hexnote: data.bin: 1 of 4 parts here; still to come: 1, 3, 4"}));
   EXPECT_EQ(read("data.bin.002"), kBytes.substr(368, 368));
-  // Nor does it take the place of a part still to come.
+  // Nor does it take the place of a part still to come, first of its set
+  // or not.
   fs::remove(work_ / "data.bin.002");
   EXPECT_EQ(error_lines(get(texts[0] + damaged)),
             (std::vector<std::string>{refused, "hexnote: data.bin: 1 of 4 parts here; still to come: 2-4"}));
   EXPECT_FALSE(exists("data.bin.002"));
+  fs::remove(work_ / "data.bin.001");
+  fs::remove(work_ / ".data.bin.hexnote-parts");
+  EXPECT_EQ(error_lines(get(damaged)), lines(refused));
+  EXPECT_FALSE(exists("data.bin.002"));
+  EXPECT_EQ(get(texts[0]).status, 0);
   EXPECT_EQ(get(texts[1] + texts[2] + texts[3]).status, 0);
   EXPECT_EQ(read("data.bin"), kBytes);
 }

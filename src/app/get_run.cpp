@@ -266,7 +266,7 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
   }
   // The parts of a set are kept only verified: one that is not would take
   // a part's place (or replace a verified one) and make the set fail to join.
-  if (parts.collects(name)) {
+  if (facts.part() || parts.collects(name)) {
     return Status::error(name, "not kept: a part is kept only verified, and this copy could not be (" +
                                    (facts.state() == DumpFacts::State::kUnreadable ? facts.problem()
                                                                                    : std::string("it has no facts")) +
