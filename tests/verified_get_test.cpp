@@ -63,6 +63,10 @@ TEST_F(VerifiedGet, WritesOnlyWhatMatchesItsFacts) {
        "hexnote: x.bin: the text changed on its way (its bytes do not match its --SHA256 line); nothing was written: "
        "copy the text again",
        false},
+      {"one changed digit, quoted", each_line(changed_digit, [](std::string line) { return "> " + line; }), 1,
+       "hexnote: x.bin: the text changed on its way (its bytes do not match its --SHA256 line; the text was quoted "
+       "with \"> \" before every line); nothing was written: copy the text again",
+       false},
       {"a data line lost", replaced(dump, line_5 + "\r\n", ""), 1,
        "hexnote: x.bin: the text changed on its way (984 bytes, not the 1000 its --Size line says); nothing was "
        "written: copy the text again",

@@ -217,7 +217,11 @@ std::string mismatch_words(const DumpFacts& facts, std::uint64_t size, const Dam
   } else {
     words = "its bytes do not match its --SHA256 line";
   }
-  if (damage.damaged()) words += "; the first damaged line is " + damage.summary();
+  if (damage.damaged()) {
+    // Quoting alone is no one line's damage.
+    const std::string summary = damage.summary();
+    words += (summary.starts_with("line ") ? "; the first damaged line is " : "; the text was ") + summary;
+  }
   return words;
 }
 
