@@ -55,16 +55,44 @@ class TerminalClipboard : public EndToEnd {
   // Starts hexnote with `arguments` in the run's folder in a tmux window,
   // without a display; its stderr goes to the file "err", its exit status
   // to "status".
-  void start_in_tmux(const std::string& arguments) {
+  void start_in_tmux(const std::string& arguments) { start_in_tmux_with("true", arguments, "true"); }
+
+  void start_in_tmux_with(const std::string& before, const std::string& arguments, const std::string& after) {
     const std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
-    const std::string shell = "cd " + quoted(work_.string()) +
-                              " && env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(binary) + " " + arguments +
+    const std::string shell = "cd " + quoted(work_.string()) + " && " + before +
+                              "; env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(binary) + " " + arguments +
                               " 2> " + quoted((root_ / "err").string()) + "; echo $? > " +
-                              quoted((root_ / "status.tmp").string()) + "; mv " +
+                              quoted((root_ / "status.tmp").string()) + "; " + after + "; mv " +
                               quoted((root_ / "status.tmp").string()) + " " + quoted((root_ / "status").string()) +
                               "; exec sleep 600";
     ASSERT_EQ(tmux("new-session -d -x 200 -y 50 " + quoted(shell)).first, 0) << "tmux did not start";
     started_ = true;
+  }
+
+  // Starts hexnote --paste as start_in_tmux does, `before` run first in the
+  // shell; the terminal's settings before and after go to "stty.before"
+  // and "stty.after".
+  void start_paste(const std::string& before = "true") {
+    const std::string stty = "stty -g < /dev/tty > ";
+    start_in_tmux_with(before + "; " + stty + quoted((root_ / "stty.before").string()), "--paste",
+                       stty + quoted((root_ / "stty.after").string()));
+  }
+
+  // Waits until the pane shows `text`; false after 20 s.
+  bool wait_for_pane(const std::string& text) const {
+    for (int step = 0; step < 200; ++step) {
+      if (pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Pastes `text` into the pane as a terminal would (line ends as CR);
+  // `bracketed` with the marks, where the program asked for them.
+  void paste_into_pane(const std::string& text, bool bracketed = false) {
+    write_file(root_ / "paste.txt", text);
+    ASSERT_EQ(tmux("load-buffer -b paste " + quoted((root_ / "paste.txt").string())).first, 0);
+    ASSERT_EQ(tmux(std::string("paste-buffer -d -b paste") + (bracketed ? " -p" : "")).first, 0);
   }
 
   // The run's exit status, once it has ended; -1 after 20 s.
@@ -110,6 +138,60 @@ TEST_F(TerminalClipboard, CopyOfMoreThanATerminalTakesNamesPartSize) {
   EXPECT_NE(err.find("--part-size"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(tmux("show-buffer").first, 0) << "a buffer was set";
+}
+
+TEST_F(TerminalClipboard, PasteRebuildsFromWhatIsPastedWithEchoOffAndNoEndOfInput) {
+  const std::string bytes = random_bytes(30000, 54);
+  const std::string dump = expected_dump("pasted.bin", bytes);
+  // As typed and with bracketed paste, which the shell asked of the
+  // terminal before hexnote started.
+  for (const bool bracketed : {false, true}) {
+    SCOPED_TRACE(bracketed ? "bracketed" : "plain");
+    std::filesystem::remove(work_ / "pasted.bin");
+    std::filesystem::remove(root_ / "status");
+    tmux("kill-server");
+    start_paste(bracketed ? "printf '\\033[?2004h'" : "true");
+    ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+    paste_into_pane(dump, bracketed);
+    ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+    EXPECT_EQ(read_file(root_ / "err"), "");
+    EXPECT_EQ(read("pasted.bin"), bytes);
+    // Not a digit of the dump was echoed.
+    EXPECT_EQ(pane().find(dump.substr(0, 64)), std::string::npos) << pane();
+    EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
+  }
+}
+
+TEST_F(TerminalClipboard, PastedFactsAreChecked) {
+  // The pasted text's SHA-256 line comes through the terminal and is held
+  // against the bytes: another digest rebuilds nothing.
+  std::string dump = expected_dump("checked.bin", random_bytes(5000, 56));
+  const std::size_t digest = dump.find("--SHA256 ") + 9;
+  dump[digest] = dump[digest] == '0' ? '1' : '0';
+  start_paste();
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  paste_into_pane(dump);
+  EXPECT_EQ(wait_for_status(), 1) << read_file(root_ / "err");
+  EXPECT_NE(read_file(root_ / "err").find("do not match its --SHA256 line"), std::string::npos) << read_file(root_ / "err");
+  EXPECT_FALSE(exists("checked.bin"));
+}
+
+TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) {
+  const std::string bytes = random_bytes(30000, 55);
+  const std::string dump = expected_dump("cut.bin", bytes);
+  // The shell waits on through the interrupt, to note the run's status.
+  start_paste("trap true INT");
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  // Half the text, then Ctrl+C as the rest is awaited.
+  paste_into_pane(dump.substr(0, dump.size() / 2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(tmux("send-keys C-c").first, 0);
+  const int status = wait_for_status();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1);
+  EXPECT_NE(read_file(root_ / "err").find("hexnote: interrupted"), std::string::npos) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
+  EXPECT_EQ(listing(), std::set<std::string>{});
 }
 
 }  // namespace

@@ -61,6 +61,20 @@ std::intptr_t editor_ended_on_interrupt() { return registered_editor.load(std::m
 
 int terminal_taken_back_on_interrupt() { return registered_terminal.load(std::memory_order_acquire); }
 
+namespace {
+std::atomic<TerminalRestore> registered_restore{nullptr};
+}  // namespace
+
+TerminalRestoredOnInterrupt::TerminalRestoredOnInterrupt(TerminalRestore restore) {
+  registered_restore.store(restore, std::memory_order_release);
+}
+
+TerminalRestoredOnInterrupt::~TerminalRestoredOnInterrupt() {
+  registered_restore.store(nullptr, std::memory_order_release);
+}
+
+TerminalRestore terminal_restored_on_interrupt() { return registered_restore.load(std::memory_order_acquire); }
+
 FolderRemovedOnInterrupt::FolderRemovedOnInterrupt(const std::string& name) {
   if (name.size() > kMaxRegisteredName || folder_in_use.load(std::memory_order_acquire)) return;
   std::memcpy(folder_name, name.c_str(), name.size() + 1);

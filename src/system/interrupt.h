@@ -63,6 +63,21 @@ class FolderRemovedOnInterrupt {
 // The folder registered now, or null.
 const char* folder_removed_on_interrupt();
 
+// Registers `restore`, which puts back the terminal settings a run has
+// changed (its echo), for an interrupt to call before anything else while
+// this lives; `restore` must be safe in a signal handler. One at a time.
+using TerminalRestore = void (*)();
+class TerminalRestoredOnInterrupt {
+ public:
+  explicit TerminalRestoredOnInterrupt(TerminalRestore restore);
+  TerminalRestoredOnInterrupt(const TerminalRestoredOnInterrupt&) = delete;
+  TerminalRestoredOnInterrupt& operator=(const TerminalRestoredOnInterrupt&) = delete;
+  ~TerminalRestoredOnInterrupt();
+};
+
+// The terminal's restore registered now, or null.
+TerminalRestore terminal_restored_on_interrupt();
+
 // Holds back interrupts while it lives, so that a file created and then
 // registered is never left between the two. An interrupt that comes
 // meanwhile takes effect when the outermost of nested ones ends. For the

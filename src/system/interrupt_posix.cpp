@@ -60,6 +60,7 @@ void end_editor(int signal_number) {
 
 extern "C" void on_interrupt(int signal_number) {
   const int saved_errno = errno;
+  if (const TerminalRestore restore = terminal_restored_on_interrupt(); restore != nullptr) restore();
   end_editor(signal_number);
   for_each_file_removed_on_interrupt(remove_name);
   if (const char* folder = folder_removed_on_interrupt(); folder != nullptr) remove_private_folder_now(folder);

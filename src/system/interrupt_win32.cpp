@@ -31,6 +31,7 @@ BOOL WINAPI on_console_event(DWORD event) {
       return FALSE;
   }
   AcquireSRWLockExclusive(&deferral);
+  if (const TerminalRestore restore = terminal_restored_on_interrupt(); restore != nullptr) restore();
   // The editor first, so that it holds no file open and writes nothing more.
   if (const auto job = reinterpret_cast<HANDLE>(editor_ended_on_interrupt()); job != nullptr && job != INVALID_HANDLE_VALUE) {
     TerminateJobObject(job, STATUS_CONTROL_C_EXIT);

@@ -4,9 +4,13 @@
 #ifndef HEXNOTE_SYSTEM_TERMINAL_H_
 #define HEXNOTE_SYSTEM_TERMINAL_H_
 
+#include <cstddef>
 #include <string_view>
 
+#include <optional>
+
 #include "base/terminal_sequences.h"
+#include "system/interrupt.h"
 #include "system/status.h"
 
 namespace hexnote {
@@ -25,6 +29,35 @@ TerminalMultiplexer terminal_multiplexer();
 // is asked to take escape sequences first. Fails, naming the terminal,
 // when it cannot be opened or written.
 Status write_to_terminal(std::string_view bytes);
+
+// The terminal's input while a text is pasted into it: echo off, so that
+// megabytes of digits do not scroll by, and each byte as it comes, with
+// Ctrl+C still an interrupt. The terminal is put back as it was when this
+// is closed or dropped, and by an interrupt that ends the run meanwhile.
+// One at a time.
+class TerminalPasteInput {
+ public:
+  TerminalPasteInput() = default;
+  TerminalPasteInput(const TerminalPasteInput&) = delete;
+  TerminalPasteInput& operator=(const TerminalPasteInput&) = delete;
+  ~TerminalPasteInput() { close(); }
+
+  // Opens the terminal and turns its echo off. Fails, naming the terminal,
+  // where there is none or its settings cannot be changed.
+  Status open();
+
+  // Reads what has come, waiting for it up to `wait_ms` milliseconds (-1:
+  // as long as it takes); `count` 0 when nothing came in that time. Fails
+  // when the terminal has closed.
+  Status read(char* buffer, std::size_t capacity, std::size_t& count, int wait_ms);
+
+  // Drops what came and was not read (the rest of a paste, which the shell
+  // would take as commands) and puts the terminal back as it was.
+  void close();
+
+ private:
+  std::optional<TerminalRestoredOnInterrupt> restored_;
+};
 
 }  // namespace hexnote
 

@@ -1,9 +1,14 @@
 // The terminal as the clipboard, where no other can be reached (a session
 // over SSH, a console): a text put goes to the terminal as an OSC 52
-// sequence, which the terminal puts on its desktop's clipboard.
+// sequence, which the terminal puts on its desktop's clipboard; a text
+// taken is pasted into the terminal, echo off, and ends after its End line
+// and facts.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "base/pasted_text.h"
 #include "base/terminal_sequences.h"
 #include "system/base64.h"
 #include "system/clipboard.h"
@@ -15,6 +20,10 @@ namespace {
 // The suggested part size: its dump text, facts included, stays below
 // largest_terminal_text().
 constexpr const char* kPartSizeHint = "32K";
+
+// How long the input pauses after the End line and its facts for the text
+// to end there: a terminal gives a paste in bursts milliseconds apart.
+constexpr int kPauseAfterFactsMs = 500;
 
 // The line that tells where the text went and how to tell that it arrived.
 std::string sent_line(TerminalMultiplexer through) {
@@ -65,13 +74,58 @@ class TerminalClipboard final : public Clipboard {
     return {};
   }
 
+  // The first time asks for a paste and reads it as it comes; a second
+  // time (a repair reads the text again) gives the same text again.
   Status open_for_reading(InputFile& text) override {
-    (void)text;
-    return Status::error(kClipboardName, why_no_other_);
+    if (pasted_) {
+      auto at = std::make_shared<std::size_t>(0);
+      text.read_from(
+          [pasted = pasted_, at](char* buffer, std::size_t capacity, std::size_t& count) {
+            count = std::min(capacity, pasted->size() - *at);
+            std::memcpy(buffer, pasted->data() + *at, count);
+            *at += count;
+            return Status();
+          },
+          kTerminalName);
+      return {};
+    }
+    auto input = std::make_shared<TerminalPasteInput>();
+    if (Status status = input->open(); !status.ok()) return status;
+    if (Status status = write_to_terminal("hexnote: paste the dump here\n"); !status.ok()) return status;
+    pasted_ = std::make_shared<std::string>();
+    auto reading = std::make_shared<PastedText>();
+    text.read_from(
+        [input, reading, pasted = pasted_](char* buffer, std::size_t capacity, std::size_t& count) {
+          count = 0;
+          std::string taken;
+          while (taken.empty() && !reading->ended()) {
+            // After the End line and its facts, a pause ends the text.
+            const int wait_ms = reading->may_end() ? kPauseAfterFactsMs : -1;
+            std::size_t got = 0;
+            if (Status status = input->read(buffer, capacity, got, wait_ms); !status.ok()) return status;
+            if (got == 0) break;
+            reading->take(std::string_view(buffer, got), taken);
+          }
+          if (taken.empty()) {
+            // The end: the terminal as it was, and what came after the
+            // text dropped.
+            input->close();
+            return Status();
+          }
+          // What the terminal gave may hold marks the text loses, so the
+          // text never outgrows the buffer it came in.
+          count = taken.size();
+          std::memcpy(buffer, taken.data(), count);
+          pasted->append(taken);
+          return Status();
+        },
+        kTerminalName);
+    return {};
   }
 
  private:
   std::string why_no_other_;
+  std::shared_ptr<std::string> pasted_;  // the text pasted, once read
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The terminal on POSIX systems: /dev/tty, the process's controlling
 // terminal, whatever its standard streams are.
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "system/interrupt.h"
 #include "system/os_error.h"
 #include "system/terminal.h"
 
@@ -16,6 +19,18 @@ constexpr const char* kTerminalPath = "/dev/tty";
 
 // The terminal, opened for `flags`; -1 with errno set where there is none.
 int open_terminal(int flags) { return ::open(kTerminalPath, flags | O_NOCTTY | O_CLOEXEC); }
+
+// The terminal a TerminalPasteInput holds and the settings it had, where a
+// signal handler can reach them.
+int paste_terminal = -1;
+struct termios paste_settings;
+
+// Puts the terminal's settings back; safe in a signal handler.
+void restore_paste_terminal() {
+  if (paste_terminal < 0) return;
+  ::tcflush(paste_terminal, TCIFLUSH);
+  ::tcsetattr(paste_terminal, TCSANOW, &paste_settings);
+}
 
 }  // namespace
 
@@ -45,6 +60,65 @@ Status write_to_terminal(std::string_view bytes) {
   }
   if (::close(terminal) != 0 && errno != EINTR) return os_error(kTerminalName, errno);
   return {};
+}
+
+Status TerminalPasteInput::open() {
+  close();
+  const int terminal = open_terminal(O_RDWR);
+  if (terminal < 0) return os_error(kTerminalName, errno);
+  struct termios settings;
+  if (::tcgetattr(terminal, &settings) != 0) {
+    const int error = errno;
+    ::close(terminal);
+    return os_error(kTerminalName, error);
+  }
+  {
+    DeferredInterrupts deferred;
+    paste_settings = settings;
+    paste_terminal = terminal;
+    restored_.emplace(restore_paste_terminal);
+  }
+  // Bytes as they come and as they are: no echo, no line editing, no CR to
+  // LF (a CR LF would read as two line ends); Ctrl+C stays a signal.
+  settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | IEXTEN));
+  settings.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  if (::tcsetattr(terminal, TCSANOW, &settings) != 0) {
+    const int error = errno;
+    close();
+    return os_error(kTerminalName, error);
+  }
+  return {};
+}
+
+Status TerminalPasteInput::read(char* buffer, std::size_t capacity, std::size_t& count, int wait_ms) {
+  count = 0;
+  for (;;) {
+    pollfd ready{paste_terminal, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, wait_ms);
+    if (polled == 0) return {};
+    if (polled < 0) {
+      if (errno == EINTR) continue;
+      return os_error(kTerminalName, errno);
+    }
+    const ssize_t got = ::read(paste_terminal, buffer, capacity);
+    if (got > 0) {
+      count = static_cast<std::size_t>(got);
+      return {};
+    }
+    if (got == 0) return Status::error(kTerminalName, "closed before the text was complete");
+    if (errno != EINTR && errno != EAGAIN) return os_error(kTerminalName, errno);
+  }
+}
+
+void TerminalPasteInput::close() {
+  if (paste_terminal < 0) return;
+  DeferredInterrupts deferred;
+  restore_paste_terminal();
+  ::close(paste_terminal);
+  paste_terminal = -1;
+  restored_.reset();
 }
 
 }  // namespace hexnote
