@@ -96,7 +96,7 @@ TEST_F(Clipboard, TextHexnoteDidNotWriteRebuildsNothing) {
 
 TEST_F(Clipboard, WithoutAClipboardProgramTheMessageSaysWhatToInstall) {
   write("a.bin", "abc");
-  for (const std::vector<std::string> args : {std::vector<std::string>{"--copy", "a.bin"}, {"--paste"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--copy", "a.bin"}, {"--paste"}}) {
     SCOPED_TRACE(args.front());
     const Outcome outcome = run(args, with_tools({}));
     EXPECT_EQ(outcome.status, 1);

@@ -8,9 +8,12 @@
 # bindfs gives a second path into a folder, through FUSE, that no lock
 # crosses; e2fsprogs makes an append-only folder on an ext4 image;
 # tmux is the terminal whose clipboard the terminal tests reach through
-# OSC 52; lintian and mandoc check the package and the manual page; libssl-dev
-# gives the SHA-256 of libcrypto, static library included; bsdutils has
-# script, which runs the test command at a pseudo-terminal in CI.
+# OSC 52; lintian and mandoc check the package and the manual page, and
+# file lets CPack work out the .deb's libraries; libssl-dev gives the
+# SHA-256 of libcrypto, static library included, and openssl the
+# benchmark's check by hand; bsdutils has script, which runs the test
+# command at a pseudo-terminal in CI. It uses no sudo: run it as root, or
+# through sudo.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
@@ -18,5 +21,5 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake make g++ clang libssl-dev libclang-rt-14-dev googletest libgtest-dev \
   g++-mingw-w64-x86-64-posix wine wine64 \
   util-linux bsdutils time valgrind coreutils xxd strace locales \
-  groff-base dpkg-dev file unzip \
+  groff-base dpkg-dev file unzip openssl \
   xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano tmux

@@ -51,7 +51,6 @@ cleanup() {
 trap cleanup EXIT
 
 layout="bin/hexnote
-share/doc/hexnote/README.md
 share/doc/hexnote/changelog.gz
 share/doc/hexnote/copyright
 share/hexnote/notepad
@@ -64,6 +63,11 @@ cmake --install build --prefix "$work/prefix" > /dev/null
 expect_files "$work/prefix" "$layout"
 [ -x "$work/prefix/share/hexnote/notepad" ] || fail "the installed notepad stand-in cannot be run"
 "$work/prefix/bin/hexnote" --version | head -n 2 | grep -qxF "$version_text" ||
+  fail "the installed hexnote --version: $("$work/prefix/bin/hexnote" --version)"
+# Its help and version name the manual page and the licence where they are.
+"$work/prefix/bin/hexnote" --help | tail -n 1 | grep -qxF "More: \"man -l $work/prefix/share/man/man1/hexnote.1.gz\"." ||
+  fail "the installed hexnote --help ends: $("$work/prefix/bin/hexnote" --help | tail -n 1)"
+"$work/prefix/bin/hexnote" --version | grep -qxF "Licensed under the MIT License: see $work/prefix/share/doc/hexnote/copyright" ||
   fail "the installed hexnote --version: $("$work/prefix/bin/hexnote" --version)"
 echo "package_test: cmake --install --prefix puts $(echo "$layout" | wc -l) files in place"
 
@@ -168,6 +172,8 @@ $in_deb"
     installed=true
     /usr/bin/hexnote --version | head -n 2 | grep -qxF "$version_text" ||
       fail "/usr/bin/hexnote --version: $(/usr/bin/hexnote --version)"
+    /usr/bin/hexnote --help | tail -n 1 | grep -qxF 'More: "man hexnote".' ||
+      fail "/usr/bin/hexnote --help ends: $(/usr/bin/hexnote --help | tail -n 1)"
     round_trip /usr/bin/hexnote
     stand_in_round_trip /usr/bin/hexnote
     gzip -dc /usr/share/man/man1/hexnote.1.gz | grep -q '^\.TH HEXNOTE 1 ' || fail "the installed manual page cannot be read"
@@ -196,6 +202,11 @@ $top/hexnote.exe" ] || fail "$zip holds $listed"
   for text in README.txt LICENSE.txt; do
     ! unzip -p "$zip" "$top/$text" | grep -q -v "$cr\$" || fail "$text in $zip has lines without CR LF"
   done
+  # The README is the one written for Windows users, of this version, with
+  # no build commands.
+  readme=$(unzip -p "$zip" "$top/README.txt" | tr -d '\r')
+  [ "$(echo "$readme" | head -n 1)" = "hexnote $version for Windows" ] || fail "README.txt in $zip starts: $(echo "$readme" | head -n 1)"
+  ! echo "$readme" | grep -qE 'apt-get|cmake' || fail "README.txt in $zip holds build commands"
   if command -v wine > /dev/null 2>&1; then
     # The wine prefix run_all.sh made for the Windows tests, rather than the
     # user's own.

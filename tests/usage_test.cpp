@@ -1,5 +1,8 @@
 // Help and version as a user asks for them, names that only look like such
 // a request, and the hint that several arguments became one name.
+#include <cstring>
+#include <filesystem>
+
 #include "end_to_end.h"
 
 namespace hexnote::testing {
@@ -28,11 +31,20 @@ TEST_F(Usage, HelpWordsPrintTheUsageAndTouchNothing) {
                                "Exit status: 0 success; 1 failure", "2 done, with a warning"}) {
       EXPECT_NE(usage.find(phrase), std::string::npos) << phrase;
     }
-    // The last line says where to read more.
-    const std::string more = on_windows() ? "\nMore: README.txt beside hexnote.exe.\n"
-                                          : "\nMore: \"man hexnote\", and README.md in ";
-    EXPECT_NE(usage.find(more), std::string::npos) << usage;
-    EXPECT_EQ(usage.find('\n', usage.rfind("\nMore: ") + 1), usage.size() - 1) << usage;
+    // The last line says where to read more: a document that is there, for
+    // this build not installed its manual page in the build folder.
+    const std::size_t more = usage.rfind("\nMore: ");
+    ASSERT_NE(more, std::string::npos) << usage;
+    EXPECT_EQ(usage.find('\n', more + 1), usage.size() - 1) << usage;
+    if (on_windows()) {
+      EXPECT_EQ(usage.substr(more), "\nMore: README.txt beside hexnote.exe.\n");
+    } else {
+      const std::string line = usage.substr(more + 1);
+      ASSERT_TRUE(line.starts_with("More: \"man -l ") && line.ends_with("\".\n")) << line;
+      const std::string page = line.substr(std::strlen("More: \"man -l "), line.size() - std::strlen("More: \"man -l ") - 3);
+      EXPECT_EQ(std::filesystem::path(page).filename(), "hexnote.1");
+      EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+    }
     if (first_usage.empty()) first_usage = usage;
     EXPECT_EQ(usage, first_usage);
     EXPECT_TRUE(editor_calls().empty());
@@ -58,10 +70,16 @@ TEST_F(Usage, VersionIsTheBuildsVersion) {
   const Outcome outcome = run({"--version"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
+  // This build is not installed: its licence is the copyright file in its
+  // build folder, beside the program.
+  const std::string licence =
+      on_windows() ? "LICENSE.txt beside hexnote.exe"
+                   : std::string(HEXNOTE_BUILT_LICENCE);
   EXPECT_EQ(without_cr(outcome.out), "hexnote " HEXNOTE_VERSION "\nCopyright (c) 2026 the hexnote developers\n"
-                                     "Licensed under the MIT License: see " +
-                                         std::string(on_windows() ? "LICENSE.txt beside hexnote.exe"
-                                                                  : HEXNOTE_INSTALLED_LICENCE) + "\n");
+                                     "Licensed under the MIT License: see " + licence + "\n");
+  if (!on_windows()) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(licence)) << licence;
+  }
   EXPECT_TRUE(editor_calls().empty());
   EXPECT_TRUE(listing().empty());
 }

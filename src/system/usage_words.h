@@ -12,11 +12,14 @@ namespace hexnote {
 // A help word of this platform alone ("/?" on Windows), or empty.
 std::string_view platform_help_word();
 
-// The last lines of the usage: the platform's editor and its documents.
+// The last lines of the usage: the platform's editor and where to read
+// more, a document that is there (on POSIX systems the manual page as
+// installed beside the program, else in its build folder).
 std::string platform_usage_notes();
 
-// Where the installed licence text may be read.
-std::string_view platform_licence_place();
+// Where the licence text may be read: beside the installed program, or in
+// the build folder of one not installed.
+std::string platform_licence_place();
 
 }  // namespace hexnote
 

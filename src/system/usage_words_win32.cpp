@@ -10,6 +10,6 @@ std::string platform_usage_notes() {
          "More: README.txt beside hexnote.exe.\n";
 }
 
-std::string_view platform_licence_place() { return "LICENSE.txt beside hexnote.exe"; }
+std::string platform_licence_place() { return "LICENSE.txt beside hexnote.exe"; }
 
 }  // namespace hexnote
