@@ -264,6 +264,14 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
     case DumpReader::Phase::kComplete:
       break;
   }
+  // A part kept here was verified: a copy that cannot be would only make
+  // its set fail to join.
+  if (parts.keeps(name)) {
+    return Status::error(name, "not replaced: the part here was verified, and this copy of it could not be (" +
+                                   (facts.state() == DumpFacts::State::kUnreadable ? facts.problem()
+                                                                                   : std::string("it has no facts")) +
+                                   ")");
+  }
   const Status committed = dump->target->commit();
   if (!committed.ok()) return committed;
   std::string warning;
