@@ -118,7 +118,7 @@ bool PartStore::is_there(const std::string& name, std::uint64_t size, const Dige
   return sha256.finish(found).ok() && found == digest;
 }
 
-bool PartStore::keeps(const std::string& name) const {
+bool PartStore::collects(const std::string& name) const {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || name.size() - dot > 21) return false;
   std::uint64_t number = 0;
@@ -129,8 +129,7 @@ bool PartStore::keeps(const std::string& name) const {
   const std::string whole_name = name.substr(0, dot);
   std::optional<PartSet> set;
   if (!read_record(part_record_name(whole_name), set).ok() || !set) return false;
-  return number >= 1 && number <= set->count && part_name(whole_name, number, set->count) == name &&
-         name_exists(name);
+  return number >= 1 && number <= set->count && part_name(whole_name, number, set->count) == name;
 }
 
 void PartStore::kept(const std::string& name) {
