@@ -2,9 +2,16 @@
 // programs that serve an X display's clipboard, on a display of each
 // test's own.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <thread>
 
 #include "display.h"
 #include "end_to_end.h"
@@ -371,17 +378,35 @@ TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {
     _exit(127);
   }
   close(text_pipe[1]);
+  // Bounded waits, so that a run that hangs says where instead of running
+  // into the test's time limit.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto time_left_ms = [&] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+  };
   char taken[100];
   std::size_t got = 0;
   while (got < sizeof taken) {
+    pollfd ready = {text_pipe[0], POLLIN, 0};
+    if (poll(&ready, 1, time_left_ms()) <= 0) break;
     const ssize_t now = ::read(text_pipe[0], taken + got, sizeof taken - got);
     if (now <= 0) break;
     got += static_cast<std::size_t>(now);
   }
+  // Nothing at all in a minute: the program never started.
+  if (got == 0 && on_windows()) std::cout << kWineStartFailure << "no output in 60 s" << std::endl;
   EXPECT_EQ(got, sizeof taken);
   close(text_pipe[0]);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (time_left_ms() == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the run did not end after its reader went";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::string said = read_file(err);

@@ -151,12 +151,25 @@ TEST(DumpReader, ReadsEveryDumpOfATextInTurn) {
   }
 }
 
-TEST(DumpReader, FactsEndAtTheFirstOtherLine) {
-  const std::string text = expected_dump_without_facts("a", "A") + "--Size 1\r\n\r\n--SHA256 " + std::string(kAbDigest) + "\r\n";
-  DumpReader reader;
-  const std::vector<Read> dumps = read_dumps(reader, text, 7, false);
-  ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(dumps[0].facts, DumpFacts::State::kUnreadable);
+TEST(DumpReader, FactsEndAtTheFirstOtherLineNotEmpty) {
+  const std::string dump = expected_dump_without_facts("a", "A");
+  const std::string sha = "--SHA256 " + std::string(kAbDigest) + "\r\n";
+  const struct {
+    const char* title;
+    std::string text;
+    DumpFacts::State facts;
+  } rows[] = {
+      {"a line between", dump + "--Size 1\r\nthanks\r\n" + sha, DumpFacts::State::kUnreadable},
+      // Lines spaced apart on the way keep their facts.
+      {"empty lines between", dump + "\r\n--Size 1\r\n \r\n\n" + sha, DumpFacts::State::kReadable},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    DumpReader reader;
+    const std::vector<Read> dumps = read_dumps(reader, row.text, 7, false);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].facts, row.facts);
+  }
 }
 
 TEST(DumpReader, RepairsUndoTheDamageTheyAreFor) {

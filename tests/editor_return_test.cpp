@@ -78,6 +78,24 @@ TEST_F(EditorReturn, PutAsksAtItsTerminalItselfAndNoEnterTypedAheadAnswers) {
   EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
 }
 
+TEST_F(EditorReturn, ATerminalEditorQuitAtOnceBringsNoQuestion) {
+  if (on_windows()) GTEST_SKIP() << "wine gives a run on a terminal no Windows console";
+  HEXNOTE_NEEDS_TOOL(pseudo_terminal_available(), "no pseudo-terminal can be opened here (no /dev/pts)");
+  // As nano or vi quit within a second: the terminal's settings changed
+  // while it ran.
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\ncp \"$1\" \"$HEXNOTE_EDITOR_STATE/seen\"\n"
+                                     "stty -icanon -echo\nsleep 0.2\nstty icanon echo\n";
+  fs::permissions(bin_ / "notepad", fs::perms::all);
+  write("a.bin", "abc");
+  const auto begin = steady_clock::now();
+  const Outcome outcome = run({"a.bin"}, {.terminal = true});
+  EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(3));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
+  EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
+}
+
 TEST_F(EditorReturn, WithoutATerminalNothingIsAskedAndWhatNothingReadIsAWarning) {
   // Put: an editor that returned at once and left the file unread, as a
   // launcher that hands it to a window that has not read it yet, is given

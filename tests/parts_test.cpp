@@ -89,13 +89,17 @@ TEST_F(Parts, PutModeShowsEachPartInTurnFilledToTheSize) {
       ASSERT_LE(offset + size, kBytes.size()) << number;
       EXPECT_EQ(text, expected_part("data.bin", number, count, offset, kBytes.substr(offset, size), kBytes));
       EXPECT_LE(text.size(), limit) << number;
-      if (number < count) EXPECT_EQ(size, size_line_of(texts[0])) << number;
+      if (number < count) {
+        EXPECT_EQ(size, size_line_of(texts[0])) << number;
+      }
       largest = std::max(largest, text.size());
       offset += size;
     }
     // Every part as full as the size allows: with one more data line, the
     // largest part's text would not fit.
-    if (count > 1) EXPECT_GT(largest + 34, limit);
+    if (count > 1) {
+      EXPECT_GT(largest + 34, limit);
+    }
     EXPECT_EQ(offset, kBytes.size());
     EXPECT_EQ(listing(), std::set<std::string>{});
   }
@@ -211,6 +215,36 @@ TEST_F(Parts, AnIdenticalDuplicateLeavesThePartThereAsItIs) {
   write("data.bin.002", "changed");
   EXPECT_EQ(get(texts[1]).status, 0);
   EXPECT_EQ(read("data.bin.002"), kBytes.substr(368, 368));
+}
+
+TEST_F(Parts, APartThatCannotBeVerifiedIsNotKept) {
+  const std::vector<std::string> texts = put_in_parts("data.bin", kBytes);
+  ASSERT_EQ(texts.size(), 4u);
+  // A changed digit, and its --SHA256 line cut short, so that nothing tells.
+  std::string damaged = texts[1];
+  const std::size_t digit = damaged.find("\r\n") + 5;
+  damaged[digit] = damaged[digit] == '0' ? '1' : '0';
+  damaged.erase(damaged.find("--SHA256 ") + 20, 54);
+  const std::string refused = "hexnote: data.bin.002: not kept: a part is kept only verified, and this copy could "
+                              "not be (the --SHA256 line is cut off or changed); nothing was written: copy it again";
+  const Outcome outcome = get(texts[1] + damaged);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(error_lines(outcome),
+            (std::vector<std::string>{refused, "hexnote: data.bin: 1 of 4 parts here; still to come: 1, 3, 4"}));
+  EXPECT_EQ(read("data.bin.002"), kBytes.substr(368, 368));
+  // Nor does it take the place of a part still to come, first of its set
+  // or not.
+  fs::remove(work_ / "data.bin.002");
+  EXPECT_EQ(error_lines(get(texts[0] + damaged)),
+            (std::vector<std::string>{refused, "hexnote: data.bin: 1 of 4 parts here; still to come: 2-4"}));
+  EXPECT_FALSE(exists("data.bin.002"));
+  fs::remove(work_ / "data.bin.001");
+  fs::remove(work_ / ".data.bin.hexnote-parts");
+  EXPECT_EQ(error_lines(get(damaged)), lines(refused));
+  EXPECT_FALSE(exists("data.bin.002"));
+  EXPECT_EQ(get(texts[0]).status, 0);
+  EXPECT_EQ(get(texts[1] + texts[2] + texts[3]).status, 0);
+  EXPECT_EQ(read("data.bin"), kBytes);
 }
 
 TEST_F(Parts, GetModeSaysWhichPartsAreStillToCome) {

@@ -58,6 +58,11 @@ TEST_F(VerifiedGet, WritesOnlyWhatMatchesItsFacts) {
        "hexnote: x.bin: the text changed on its way (its bytes do not match its --SHA256 line); nothing was written: "
        "copy the text again",
        false},
+      // Mail and chat programs may space the lines apart.
+      {"one changed digit, the lines spaced apart", each_line(changed_digit, [](std::string line) { return line + "\r\n"; }), 1,
+       "hexnote: x.bin: the text changed on its way (its bytes do not match its --SHA256 line); nothing was written: "
+       "copy the text again",
+       false},
       {"a data line lost", replaced(dump, line_5 + "\r\n", ""), 1,
        "hexnote: x.bin: the text changed on its way (984 bytes, not the 1000 its --Size line says); nothing was "
        "written: copy the text again",

@@ -264,6 +264,14 @@ Status dump_outcome(const DumpReader& reader, DumpInProgress* dump, const TextOp
     case DumpReader::Phase::kComplete:
       break;
   }
+  // The parts of a set are kept only verified: one that is not would take
+  // a part's place (or replace a verified one) and make the set fail to join.
+  if (facts.part() || parts.collects(name)) {
+    return Status::error(name, "not kept: a part is kept only verified, and this copy could not be (" +
+                                   (facts.state() == DumpFacts::State::kUnreadable ? facts.problem()
+                                                                                   : std::string("it has no facts")) +
+                                   "); nothing was written: copy it again");
+  }
   const Status committed = dump->target->commit();
   if (!committed.ok()) return committed;
   std::string warning;

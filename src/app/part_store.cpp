@@ -118,6 +118,20 @@ bool PartStore::is_there(const std::string& name, std::uint64_t size, const Dige
   return sha256.finish(found).ok() && found == digest;
 }
 
+bool PartStore::collects(const std::string& name) const {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.size() - dot > 21) return false;
+  std::uint64_t number = 0;
+  for (std::size_t i = dot + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    number = number * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  }
+  const std::string whole_name = name.substr(0, dot);
+  std::optional<PartSet> set;
+  if (!read_record(part_record_name(whole_name), set).ok() || !set) return false;
+  return number >= 1 && number <= set->count && part_name(whole_name, number, set->count) == name;
+}
+
 void PartStore::kept(const std::string& name) {
   // Once a set, however many of its parts came.
   for (const Collected& collected : collected_) {

@@ -41,6 +41,10 @@ class PartStore {
   // bytes whose digest is `digest`. False where it cannot be read.
   bool is_there(const std::string& name, std::uint64_t size, const Digest& digest) const;
 
+  // Whether `name` is the name of a part of a set being collected here,
+  // whose record is beside it. False where no record can be read.
+  bool collects(const std::string& name) const;
+
   // Notes that the part admitted last is in place.
   void kept(const std::string& name);
 

@@ -221,6 +221,9 @@ void DumpReader::take_dump_line(std::string_view line, std::string_view marker, 
         facts_.take_line(marker);
         return;
       }
+      // A text whose lines were spaced apart on the way (mail, chat) has an
+      // empty line after each: ending the facts there would drop them.
+      if (line.find_first_not_of(" \t") == std::string_view::npos) return;
       end_dump(raw);
       return;
     case Phase::kCutOff:

@@ -31,6 +31,9 @@ void write_standard_output(OutputFile& out) {
           const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
           DWORD done = 0;
           if (!WriteFile(output, bytes.data(), chunk, &done, nullptr)) return last_os_error(kStandardOutputName);
+          // A pipe whose reader has gone may take nothing and still say it
+          // succeeded: asked again, it would spin for ever.
+          if (done == 0) return os_error(kStandardOutputName, ERROR_BROKEN_PIPE);
           bytes.remove_prefix(done);
         }
         return Status();
