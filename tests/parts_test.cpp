@@ -89,13 +89,17 @@ TEST_F(Parts, PutModeShowsEachPartInTurnFilledToTheSize) {
       ASSERT_LE(offset + size, kBytes.size()) << number;
       EXPECT_EQ(text, expected_part("data.bin", number, count, offset, kBytes.substr(offset, size), kBytes));
       EXPECT_LE(text.size(), limit) << number;
-      if (number < count) EXPECT_EQ(size, size_line_of(texts[0])) << number;
+      if (number < count) {
+        EXPECT_EQ(size, size_line_of(texts[0])) << number;
+      }
       largest = std::max(largest, text.size());
       offset += size;
     }
     // Every part as full as the size allows: with one more data line, the
     // largest part's text would not fit.
-    if (count > 1) EXPECT_GT(largest + 34, limit);
+    if (count > 1) {
+      EXPECT_GT(largest + 34, limit);
+    }
     EXPECT_EQ(offset, kBytes.size());
     EXPECT_EQ(listing(), std::set<std::string>{});
   }

@@ -158,7 +158,7 @@ Status digest_of_file(InputFile& source, std::uint64_t& size, Digest& digest) {
 // `whole`. The bytes also go to `all`, the digest of every part so far.
 // Fails when `source` cannot be read or gives fewer bytes than the part.
 Status write_part_text(InputFile& source, std::string_view whole_name, const PartPlan& plan, std::uint64_t number,
-                       std::uint64_t total, const Digest& whole, Sha256& all, OutputFile& out) {
+                       std::uint64_t total, const Digest& whole, Sha256& all, OutputFile& out, Digest& digest) {
   const std::string name = part_name(whole_name, number, plan.count);
   if (Status status = write_line(out, format_begin_line(name)); !status.ok()) return status;
   const auto bytes = std::make_unique<char[]>(kPieceSize);
@@ -177,7 +177,6 @@ Status write_part_text(InputFile& source, std::string_view whole_name, const Par
     if (Status status = out.write({text.get(), length}); !status.ok()) return status;
     left -= got;
   }
-  Digest digest{};
   if (Status status = sha256.finish(digest); !status.ok()) return status;
   std::string end = format_end_line(name);
   for (const std::string& line : {format_size_line(size), format_sha256_line(digest),
@@ -202,9 +201,8 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
   return show_exchange_file(exchange, editor, console);
 }
 
-Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
-                     UserConsole& console) {
-  ExchangeFile exchange(kPutExchangeFile);
+Status put_parts(const std::string& path, std::string_view name, std::uint64_t part_text_size,
+                 const PartShower& show) {
   InputFile source;
   std::string carried;
   if (Status status = open_source(path, name, source, carried); !status.ok()) return status;
@@ -223,19 +221,14 @@ Status put_parts_run(const std::string& path, std::string_view name, std::uint64
   Sha256 all;
   Status shown;
   for (std::uint64_t number = 1; number <= plan->count; ++number) {
-    OutputFile out;
-    if (Status status = exchange.create(out); !status.ok()) return status;
-    Status status;
-    if (const std::string_view start = put_exchange_file_start(carried); !start.empty()) status = out.write(start);
-    if (status.ok()) status = write_part_text(source, carried, *plan, number, total, whole, all, out);
-    if (status.ok()) status = out.close();
-    if (!status.ok()) {
-      out.discard();
-      return exchange.as_named(status);
-    }
-    // An exchange file that stayed is taken away by the next part's
-    // creation, or said at the end.
-    shown = show_exchange_file(exchange, editor, console);
+    ShownPart part{number, plan->count, part_name(carried, number, plan->count), carried,
+                   part_size(*plan, number, total), {}};
+    Digest digest{};
+    shown = show(part, [&](OutputFile& out) {
+      Status status = write_part_text(source, carried, *plan, number, total, whole, all, out, digest);
+      part.digest_hex = digest_hex(digest);
+      return status;
+    });
     if (!shown.ok()) return shown;
   }
   // The parts were read after the whole file's digest: a file changed in
@@ -244,6 +237,28 @@ Status put_parts_run(const std::string& path, std::string_view name, std::uint64
   if (Status status = all.finish(parts); !status.ok()) return status;
   if (parts != whole) return Status::error(path, "the file changed while it was read");
   return shown;
+}
+
+Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
+                     UserConsole& console) {
+  ExchangeFile exchange(kPutExchangeFile);
+  return put_parts(path, name, part_text_size, [&](const ShownPart& part, const PartWriter& write) {
+    OutputFile out;
+    if (Status status = exchange.create(out); !status.ok()) return status;
+    Status status;
+    if (const std::string_view start = put_exchange_file_start(part.whole_name); !start.empty()) {
+      status = out.write(start);
+    }
+    if (status.ok()) status = write(out);
+    if (status.ok()) status = out.close();
+    if (!status.ok()) {
+      out.discard();
+      return exchange.as_named(status);
+    }
+    // An exchange file that stayed is taken away by the next part's
+    // creation, or said at the end.
+    return show_exchange_file(exchange, editor, console);
+  });
 }
 
 }  // namespace hexnote

@@ -3,6 +3,7 @@
 #define HEXNOTE_APP_PUT_RUN_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,27 @@ Status put_run(const std::string& path, std::string_view name, Editor& editor, U
 // small for one data line of a part.
 Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
                      UserConsole& console);
+
+// A part on its way out, for the one who shows it.
+struct ShownPart {
+  std::uint64_t number;
+  std::uint64_t count;
+  std::string name;        // as its Begin line carries it
+  std::string whole_name;  // the whole file's, as every part carries it
+  std::uint64_t bytes;     // of the file's, in it
+  std::string digest_hex;  // its SHA-256, once its text is written
+};
+// Writes a part's text into `out`.
+using PartWriter = std::function<Status(OutputFile& out)>;
+// Shows a part: has `write` write its text where it goes, and returns once
+// the part is through.
+using PartShower = std::function<Status(const ShownPart& part, const PartWriter& write)>;
+
+// Cuts the file `path` into parts whose texts hold at most
+// `part_text_size` bytes each, and has `show` show each in turn; fails as
+// put_parts_run does, or as `show` does.
+Status put_parts(const std::string& path, std::string_view name, std::uint64_t part_text_size,
+                 const PartShower& show);
 
 // Opens the file `path` to put and gives in `carried` the name its dump
 // carries: `name` as the file system spells it. Refuses a name no reader

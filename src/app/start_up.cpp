@@ -11,6 +11,7 @@
 #include "app/put_run.h"
 #include "app/arguments.h"
 #include "app/channel_runs.h"
+#include "app/follow_runs.h"
 #include "app/options.h"
 #include "system/interrupt.h"
 #include "app/printable.h"
@@ -21,7 +22,6 @@
 namespace hexnote {
 
 std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole& console) {
-  if (options.follow) return {Status::error("--follow", "is not built into this version yet")};
   if (!options.file) {
     switch (options.channel) {
       case Channel::kEditor:
@@ -29,16 +29,15 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
       case Channel::kClipboard: {
         std::unique_ptr<Clipboard> clipboard;
         if (Status status = system_clipboard(clipboard); !status.ok()) return {status};
-        return paste_run(*clipboard);
+        return options.follow ? follow_run(*clipboard) : paste_run(*clipboard);
       }
       case Channel::kStream:
         return stdin_run();
     }
   }
-  // Parts go through the editor, one after another, so far.
-  if (options.part_size && options.channel != Channel::kEditor) {
-    return {Status::error("--part-size", "is not built into this version yet for " +
-                                             std::string(options.channel == Channel::kClipboard ? "--copy" : "--stdout"))};
+  // Parts go through the editor or the clipboard, one after another.
+  if (options.part_size && options.channel == Channel::kStream) {
+    return {Status::error("--part-size", "is not built into this version yet for --stdout")};
   }
   const std::string& file = *options.file;
   const std::string_view name = carried_name(file, kThisPlatform);
@@ -51,6 +50,14 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
     case Channel::kClipboard: {
       // Reached once the file is open: a missing file is the first to hear of.
       std::unique_ptr<Clipboard> clipboard;
+      if (options.part_size) {
+        if (Status reached = system_clipboard(clipboard); !reached.ok()) {
+          status = reached;
+        } else {
+          status = copy_parts_run(file, name, *options.part_size, *clipboard);
+        }
+        break;
+      }
       status = put_to(file, name, [&clipboard](OutputFile& out) {
         if (Status reached = system_clipboard(clipboard); !reached.ok()) return reached;
         return clipboard->open_for_writing(out);

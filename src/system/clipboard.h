@@ -30,6 +30,10 @@ class Clipboard {
   // Fails, naming the clipboard, when it cannot be reached; a clipboard
   // without text reads as empty, or fails saying so.
   virtual Status open_for_reading(InputFile& text) = 0;
+
+  // Whether what was put can be read back without the user (not so for
+  // the terminal's, whose reading asks for a paste).
+  virtual bool reads_back() const { return true; }
 };
 
 // The clipboard of this system: on Windows the system's own; elsewhere the

@@ -17,9 +17,8 @@
 namespace hexnote {
 namespace {
 
-// The suggested part size: its dump text, facts included, stays below
-// largest_terminal_text().
-constexpr const char* kPartSizeHint = "32K";
+// The suggested part size, of the text: below largest_terminal_text().
+constexpr const char* kPartSizeHint = "64K";
 
 // How long the input pauses after the End line and its facts for the text
 // to end there: a terminal gives a paste in bursts milliseconds apart.
@@ -73,6 +72,8 @@ class TerminalClipboard final : public Clipboard {
         kTerminalName);
     return {};
   }
+
+  bool reads_back() const override { return false; }
 
   // The first time asks for a paste and reads it as it comes; a second
   // time (a repair reads the text again) gives the same text again.

@@ -1,0 +1,186 @@
+// A file in parts through the clipboard of one display, sender and
+// receiver side by side, with no key pressed, or with Enter where the
+// receiver's acknowledgement does not come back.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "display.h"
+#include "end_to_end.h"
+
+namespace hexnote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Follow : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (on_windows()) GTEST_SKIP() << "following the clipboard is tested with the POSIX build on Xvfb";
+    HEXNOTE_NEEDS_TOOL(have_program("Xvfb") && have_program("xclip"), "Xvfb or xclip is missing");
+    display_ = std::make_unique<OwnDisplay>();
+    ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+    fs::create_directories(receiver_);
+    fs::create_directories(tools_);
+    fs::create_symlink(xclip(), tools_ / "xclip");
+  }
+
+  ~Follow() override {
+    if (receiver_pid_ > 0) {
+      ::kill(receiver_pid_, SIGKILL);
+      ::waitpid(receiver_pid_, nullptr, 0);
+    }
+  }
+
+  static std::string xclip() {
+    for (const char* path : {"/usr/bin/xclip", "/bin/xclip", "/usr/local/bin/xclip"}) {
+      if (fs::exists(path)) return path;
+    }
+    return "/usr/bin/xclip";
+  }
+
+  // The receiver, hexnote --paste --follow in its own folder, its stderr
+  // into "receiver.err"; with `search_path` for its clipboard programs.
+  void start_receiver(const fs::path& search_path) {
+    const std::string binary = std::getenv("HEXNOTE_BINARY");
+    receiver_pid_ = ::fork();
+    if (receiver_pid_ == 0) {
+      ::setsid();
+      if (::chdir(receiver_.c_str()) != 0) ::_exit(126);
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int err = ::open((root_ / "receiver.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(err, 1);
+      ::dup2(err, 2);
+      ::setenv("DISPLAY", display_->name().c_str(), 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::setenv("PATH", search_path.c_str(), 1);
+      ::execl(binary.c_str(), binary.c_str(), "--paste", "--follow", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+
+  // The receiver's exit status; -1 when it has not ended within `seconds`.
+  int wait_for_receiver(int seconds) {
+    for (int step = 0; step < seconds * 20; ++step) {
+      int status = 0;
+      if (::waitpid(receiver_pid_, &status, WNOHANG) == receiver_pid_) {
+        receiver_pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  RunOptions sender_options() const {
+    RunOptions options;
+    options.search_path = tools_.string();
+    options.environment = {{"DISPLAY", display_->name()}, {"WAYLAND_DISPLAY", ""}};
+    return options;
+  }
+
+  std::set<std::string> received() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(receiver_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  std::unique_ptr<OwnDisplay> display_;
+  fs::path receiver_ = root_ / "receiver";
+  fs::path tools_ = root_ / "tools";
+  pid_t receiver_pid_ = -1;
+};
+
+// Dump texts of at most 24 KiB: 11440 bytes of the file each.
+constexpr std::size_t kPartBytes = 11440;
+
+TEST_F(Follow, TwentyPartsMoveWithNoKeyPressed) {
+  const std::string bytes = random_bytes(20 * kPartBytes - 100, 61);
+  write("data.bin", bytes);
+  start_receiver(tools_);
+  const Outcome sent = run({"--copy", "--part-size", "24K", "data.bin"}, sender_options());
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_NE(sent.err.find("part 20/20 of data.bin (11340 bytes) on the clipboard"), std::string::npos) << sent.err;
+  ASSERT_EQ(wait_for_receiver(20), 0) << read_file(root_ / "receiver.err");
+  EXPECT_EQ(read_file(receiver_ / "data.bin"), bytes);
+  EXPECT_EQ(received(), std::set<std::string>{"data.bin"});
+  const std::string said = read_file(root_ / "receiver.err");
+  EXPECT_NE(said.find("hexnote: data.bin.019: part 19/20 kept (11440 bytes)"), std::string::npos) << said;
+  // Each part the sender put was acknowledged before the next: none twice.
+  EXPECT_EQ(std::count(sent.err.begin(), sent.err.end(), '\n'), 20) << sent.err;
+}
+
+TEST_F(Follow, WithoutTheAcknowledgementTheSenderMovesOnWithEnter) {
+  HEXNOTE_NEEDS_TOOL(pseudo_terminal_available(), "no pseudo-terminal can be opened");
+  // The receiver's clipboard takes no text: its xclip refuses to put any.
+  const fs::path refusing = root_ / "refusing";
+  fs::create_directories(refusing);
+  write_file(refusing / "xclip", "#!/bin/sh\nfor a; do [ \"$a\" = -in ] && { echo refused >&2; exit 1; }; done\n"
+                                 "exec " + xclip() + " \"$@\"\n");
+  fs::permissions(refusing / "xclip", fs::perms::owner_all);
+  const std::string bytes = random_bytes(3 * kPartBytes, 62);
+  write("data.bin", bytes);
+  start_receiver(refusing);
+  RunOptions options = sender_options();
+  options.terminal = true;
+  Started sender = start({"--copy", "--part-size", "24K", "data.bin"}, options);
+  for (int part = 1; part <= 3; ++part) {
+    SCOPED_TRACE(part);
+    const std::string line = "part " + std::to_string(part) + "/3 of data.bin";
+    wait_for_error_text(line);
+    // Kept, and no acknowledgement: the sender still waits.
+    const std::string kept = "data.bin.00" + std::to_string(part) + ": part " + std::to_string(part) + "/3 kept";
+    for (int step = 0; step < 200 && part < 3 && read_file(root_ / "receiver.err").find(kept) == std::string::npos;
+         ++step) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (part < 3) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      EXPECT_EQ(read_file(root_ / "stderr").find("part " + std::to_string(part + 1) + "/3"), std::string::npos);
+    }
+    ASSERT_EQ(::write(sender.terminal, "\n", 1), 1);
+  }
+  const Outcome sent = finish(sender);
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  ASSERT_EQ(wait_for_receiver(20), 0) << read_file(root_ / "receiver.err");
+  EXPECT_EQ(read_file(receiver_ / "data.bin"), bytes);
+  EXPECT_NE(read_file(root_ / "receiver.err").find("no acknowledgement: press Enter at the sender"), std::string::npos);
+}
+
+TEST_F(Follow, CtrlCOnEitherSideLeavesOnlyVerifiedParts) {
+  const std::string bytes = random_bytes(20 * kPartBytes, 63);
+  write("data.bin", bytes);
+  start_receiver(tools_);
+  Started sender = start({"--copy", "--part-size", "24K", "data.bin"}, sender_options());
+  wait_for_error_text("part 5/20");
+  ::kill(sender.pid, SIGINT);
+  const Outcome sent = finish(sender);
+  EXPECT_NE(sent.status, 0);
+  EXPECT_NE(sent.err.find("hexnote: interrupted"), std::string::npos) << sent.err;
+  // The receiver keeps what came, then is interrupted in turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ::kill(receiver_pid_, SIGINT);
+  EXPECT_NE(wait_for_receiver(20), 0);
+  // The sender left the folder as it was; the receiver its verified parts
+  // and their record, each part's bytes the file's.
+  EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
+  std::size_t parts = 0;
+  for (const std::string& name : received()) {
+    if (name == ".data.bin.hexnote-parts") continue;
+    ASSERT_EQ(name.rfind("data.bin.0", 0), 0u) << name;
+    const int number = std::stoi(name.substr(9));
+    EXPECT_EQ(read_file(receiver_ / name), bytes.substr((number - 1) * kPartBytes, kPartBytes)) << name;
+    ++parts;
+  }
+  EXPECT_GE(parts, 4u);
+  EXPECT_LE(parts, 5u);
+}
+
+}  // namespace
+}  // namespace hexnote::testing
