@@ -33,6 +33,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/put" "$work/get" "$work/parts"
+# Both programs run with standard input from /dev/null, as a script would:
+# at a terminal, put mode would ask whether the text has been copied.
 # The user at the editor: copies each part's text out in put mode, pastes
 # the text named by $HEXNOTE_PASTE in get mode.
 cat > "$work/bin/notepad" << EOF
@@ -45,7 +47,7 @@ chmod +x "$work/bin/notepad"
 
 # 5000 random bytes in parts of at most 1 KiB of text each.
 head -c 5000 /dev/urandom > "$work/put/data.bin"
-(cd "$work/put" && PATH="$work/bin:$PATH" "$hexnote" --part-size 1K data.bin)
+(cd "$work/put" && PATH="$work/bin:$PATH" "$hexnote" --part-size 1K data.bin < /dev/null)
 count=$(ls "$work/parts" | wc -l)
 [ "$count" -ge 2 ] || { echo "put mode gave $count parts" >&2; exit 1; }
 
@@ -56,7 +58,7 @@ while [ "$number" -le "$count" ]; do
   [ "$size" -le 1024 ] || { echo "part $number: $size bytes of text, over 1K" >&2; exit 1; }
   name=$(printf 'data.bin.%03d' "$number")
   head -n 1 "$text" | grep -q "^--Begin \"$name\"" || { echo "part $number does not begin with $name" >&2; exit 1; }
-  (cd "$work/get" && HEXNOTE_PASTE=$text PATH="$work/bin:$PATH" "$old" 2> "$work/stderr") ||
+  (cd "$work/get" && HEXNOTE_PASTE=$text PATH="$work/bin:$PATH" "$old" < /dev/null 2> "$work/stderr") ||
     { echo "the old reader failed on part $number: $(cat "$work/stderr")" >&2; exit 1; }
   [ ! -s "$work/stderr" ] || { echo "the old reader said on part $number: $(cat "$work/stderr")" >&2; exit 1; }
   [ -f "$work/get/$name" ] || { echo "the old reader did not rebuild $name" >&2; exit 1; }
