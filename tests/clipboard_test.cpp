@@ -368,6 +368,11 @@ TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {
     signal(SIGPIPE, SIG_DFL);
     if (chdir(work_.c_str()) != 0) _exit(126);
     dup2(text_pipe[1], 1);
+    // Not the terminal the tests may run at: there wine gives the Windows
+    // build a console of its own, whose window would wait for Enter after
+    // the message.
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err_fd, 2);
     close(text_pipe[0]);
