@@ -64,17 +64,7 @@ class MemoryClipboard final : public Clipboard {
   std::string pending_;
 };
 
-class ChannelRuns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
-  testing::TempFolder dir_;
-  fs::path previous_;
-};
+class ChannelRuns : public testing::InFreshFolder {};
 
 TEST_F(ChannelRuns, ACopyIsPastedBackAndTheClipboardKeepsIt) {
   const std::string bytes = testing::random_bytes(200000, 1);

@@ -114,17 +114,7 @@ class LateUser final : public Editor, public UserConsole {
   std::string folder_;
 };
 
-class GetRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
-  testing::TempFolder dir_;
-  fs::path previous_;
-};
+class GetRun : public testing::InFreshFolder {};
 
 TEST_F(GetRun, AsksAtTheConsoleOnlyWhenTheEditorLeftTheFileEmpty) {
   LateUser user("--Begin \"x.bin\"\r\n4142\r\n--End \"x.bin\"\r\n");

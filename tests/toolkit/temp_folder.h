@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace hexnote::testing {
 
 class TempFolder {
@@ -34,6 +36,20 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A test that runs in a fresh folder of its own as the current folder, as
+// the runs use it, and goes back to where it was afterwards.
+class InFreshFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  TempFolder dir_;
+  std::filesystem::path previous_;
 };
 
 }  // namespace hexnote::testing
