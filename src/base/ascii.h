@@ -11,6 +11,18 @@ namespace hexnote {
 // Whether `c` is a blank: a space or a tab.
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The value of the hexadecimal digit `c`, 0 to 15, in either case; -1 when
+// `c` is none.
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether `c` is a hexadecimal digit, in either case.
+constexpr bool is_hex_digit(char c) { return hex_digit_value(c) >= 0; }
+
 // `c` in lower case when it is an ASCII capital letter; otherwise `c`.
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

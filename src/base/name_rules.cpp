@@ -61,12 +61,10 @@ std::string alias_letters(std::string_view name, bool leading_dots_as_underscore
     }
     leading = false;
     if (c == '.' || c == ' ') continue;
-    letters += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    letters += ascii_upper(c);
   }
   return letters;
 }
-
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Why Windows cannot hold `name` for a character in it that no Windows name
 // may have ("<", ">", """, "|", "?", "*"; the colon is a path's concern);

@@ -13,10 +13,6 @@ namespace {
 // so that a longer line shows what follows its digits.
 constexpr std::size_t kLookedAt = kDigitsPerLine + 1;
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 // A character in the words of a message: "a blank", "the character ">"".
 std::string character_words(char c) {
   const auto byte = static_cast<unsigned char>(c);

@@ -1,16 +1,10 @@
 #include "dump/dump_facts.h"
 
+#include "base/ascii.h"
 #include "dump/dump_format.h"
 
 namespace hexnote {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // `line` without the blanks and tabs that padded its end, and the "^M"
 // that an editor shows for a CR and a copy of its screen keeps.
@@ -43,8 +37,8 @@ bool read_size(std::string_view text, std::uint64_t& size) {
 bool read_digest(std::string_view text, Digest& digest) {
   if (text.size() != 2 * digest.size()) return false;
   for (std::size_t i = 0; i < digest.size(); ++i) {
-    const int high = hex_value(text[2 * i]);
-    const int low = hex_value(text[2 * i + 1]);
+    const int high = hex_digit_value(text[2 * i]);
+    const int low = hex_digit_value(text[2 * i + 1]);
     if (high < 0 || low < 0) return false;
     digest[i] = static_cast<unsigned char>(high * 16 + low);
   }

@@ -10,7 +10,8 @@
 //
 // A fact line starts with "--" but never "--Begin " or "--End ", is ASCII
 // and at most kMaxFactLineLength characters. The facts end at the first
-// line that is not such a line. Readers ignore facts they do not know, so
+// line that is neither such a line nor empty (a text spaced apart on its
+// way has an empty line after each). Readers ignore facts they do not know, so
 // that later writers may add some; hex digits read in either case.
 #ifndef HEXNOTE_DUMP_DUMP_FACTS_H_
 #define HEXNOTE_DUMP_DUMP_FACTS_H_

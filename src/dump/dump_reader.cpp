@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "dump/bulk_decode.h"
 #include "dump/dump_format.h"
 #include "dump/marker_line_forms.h"
@@ -13,16 +14,12 @@ namespace {
 // The bytes of U+FFFD, which ends a decoded part that has a problem.
 constexpr std::size_t kReplacementSize = 3;
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
 bool all_hex_digits(std::string_view text) {
   for (const char c : text) {
     if (!is_hex_digit(c)) return false;
   }
   return true;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_quoting(char c) { return c == '>' || c == '|' || is_blank(c); }
 

@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::string_view kAckPrefix = "--hexnote-ack ";
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f'); }
-
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = ascii_lower(c);
@@ -33,7 +31,7 @@ std::optional<PartAck> parse_part_ack(std::string_view text) {
   const std::string_view digest = text.substr(space + 1);
   if (digest.size() != kAckDigestDigits) return std::nullopt;
   for (const char c : digest) {
-    if (!is_hex(c)) return std::nullopt;
+    if (!is_hex_digit(c)) return std::nullopt;
   }
   for (const char c : name) {
     if (c == '\r' || c == '\n') return std::nullopt;
