@@ -205,6 +205,8 @@ bool anything_open_to_others(const fs::path& folder, const std::string& except) 
 }
 
 TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote) {
+  // On Windows the editor is ended through the job object it runs in; no
+  // test here shows that the job took it, as this one does for POSIX.
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
   // An editor that, like nano, saves its text aside when it is told to end,
   // and notes the signal.
@@ -240,6 +242,9 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
 }
 
 TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextRunClearsIt) {
+  // The Windows build's private folder is hidden and open to its user alone
+  // by its access list, which wine, running every program as one POSIX
+  // user, neither enforces nor shows.
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // An editor that leaves a backup, as joe does, returns at once and
   // writes the file back a moment later, as an editor that kept its tab

@@ -19,14 +19,19 @@ Status delete_file(const std::string& name) {
   return os_error(name, error);
 }
 
+Status attributes_at(const std::string& name, const std::wstring& path, DWORD& attributes) {
+  attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+  return os_error(name, error);
+}
+
 Status remove_entry(const std::string& name) {
   const std::wstring path = native_path(name);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-    return os_error(name, error);
-  }
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  if (Status status = attributes_at(name, path, attributes); !status.ok()) return status;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
   const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     if (!is_link) return os_error(name, FoundError::kIsAFolder);

@@ -35,6 +35,10 @@ Status name_error(const std::string& name, DWORD error);
 // Whether `path`, a native_path(), is a folder.
 bool is_directory(const std::wstring& path);
 
+// The attributes of what stands at `path`, which messages call `name`:
+// INVALID_FILE_ATTRIBUTES, and no failure, when nothing stands there.
+Status attributes_at(const std::string& name, const std::wstring& path, DWORD& attributes);
+
 // What tells one file from another whatever its names: its volume and index.
 struct Identity {
   DWORD volume = 0;

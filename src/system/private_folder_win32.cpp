@@ -119,12 +119,9 @@ bool wait_until_read(const std::string& path, std::int64_t marked, std::chrono::
 
 Status remove_private_folder(const std::string& name) {
   const std::wstring path = native_path(name);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-    return os_error(name, error);
-  }
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  if (Status status = attributes_at(name, path, attributes); !status.ok()) return status;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
   if (!clear_folder(path, kDepth)) return Status::error(name, "what an editor left in this folder could not be removed");
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!RemoveDirectoryW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return last_os_error(name);
