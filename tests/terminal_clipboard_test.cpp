@@ -149,7 +149,13 @@ TEST_F(TerminalClipboard, PasteRebuildsFromWhatIsPastedWithEchoOffAndNoEndOfInpu
     SCOPED_TRACE(bracketed ? "bracketed" : "plain");
     std::filesystem::remove(work_ / "pasted.bin");
     std::filesystem::remove(root_ / "status");
+    // A new server for each way: one that is still ending would turn the
+    // next session away.
     tmux("kill-server");
+    for (int tries = 0; tries < 100 && tmux("list-sessions").first == 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::filesystem::remove(socket_);
     start_paste(bracketed ? "printf '\\033[?2004h'" : "true");
     ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
     paste_into_pane(dump, bracketed);
