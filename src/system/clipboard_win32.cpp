@@ -79,8 +79,9 @@ class GlobalText {
     return {};
   }
 
-  // Ends the text with what is left over and the terminating NUL, and gives
-  // the digest of its UTF-16 bytes before the NUL.
+  // Ends the text with what is left over and the terminating NUL, which
+  // ends the block too, and gives the digest of its UTF-16 bytes before the
+  // NUL.
   Status finish(Sha256::Digest& digest) {
     if (Status status = add_whole(pending_); !status.ok()) return status;
     pending_.clear();
@@ -92,7 +93,15 @@ class GlobalText {
     Status status = sha256.add({reinterpret_cast<const char*>(text), used_ * sizeof(wchar_t)});
     GlobalUnlock(memory_);
     if (status.ok()) status = sha256.finish(digest);
-    return status;
+    if (!status.ok()) return status;
+    // The block ends with the NUL: a reader may take all of the block as
+    // the text (wine hands it all to the X display), and what lay beyond
+    // is whatever the heap held, an earlier part's text among it.
+    const HGLOBAL fitted = GlobalReAlloc(memory_, (used_ + 1) * sizeof(wchar_t), GMEM_MOVEABLE);
+    if (fitted == nullptr) return last_os_error(kClipboardName);
+    memory_ = fitted;
+    capacity_ = used_ + 1;
+    return {};
   }
 
   // Hands the block over, to the clipboard that takes it.
