@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/get_run.h"
 #include "app/put_run.h"
@@ -13,21 +12,23 @@
 #include "dump/dump_format.h"
 #include "dump/file_parts.h"
 #include "dump/part_ack.h"
+#include "dump/text_encoding.h"
 #include "system/console.h"
 
 namespace hexnote {
 namespace {
 
-// How often the clipboard is looked at: a part appears within a quarter
-// of a second, and a clipboard program started 4 times a second costs
-// little.
+// How often the clipboard is looked at where the system does not tell of
+// its changes: a part appears within a quarter of a second, and a clipboard
+// program started 4 times a second costs little. Where it does tell, the
+// longest wait between two looks at the terminal for Enter.
 constexpr std::chrono::milliseconds kPollInterval{250};
 
 // An acknowledgement is a short line: no more of a clipboard text is read
 // to find one.
 constexpr std::size_t kAckTextLimit = 4096;
 
-// Reads the clipboard's text into `text`, at most `limit` bytes of it.
+// Reads the clipboard's bytes into `text`, at most `limit` of them.
 Status read_clipboard(Clipboard& clipboard, std::string& text, std::size_t limit) {
   text.clear();
   InputFile in;
@@ -40,6 +41,25 @@ Status read_clipboard(Clipboard& clipboard, std::string& text, std::size_t limit
     text.append(buffer, got);
   }
   return {};
+}
+
+// `raw` as the 8-bit text whose lines are looked at: in UTF-16, as the
+// Windows clipboard gives its text, or in UTF-32 it becomes UTF-8.
+std::string eight_bit_text(std::string_view raw) {
+  TextDecoder decoder;
+  const auto room = std::make_unique<char[]>(TextDecoder::kRoomSize);
+  std::string text;
+  for (;;) {
+    const TextDecoder::Part part = decoder.next(raw, room.get());
+    if (part.text.empty()) break;
+    text.append(part.text);
+  }
+  for (;;) {
+    const TextDecoder::Part part = decoder.finish(room.get());
+    if (part.text.empty()) break;
+    text.append(part.text);
+  }
+  return text;
 }
 
 // Makes `in` read `text`, which outlives it.
@@ -128,11 +148,11 @@ Status copy_parts_run(const std::string& path, std::string_view name, std::uint6
     }
     write_message_line("hexnote: " + part_words(part) + " on the clipboard; waiting for its acknowledgement" +
                        (at_terminal ? ", or Enter" : ""));
-    for (;;) {
-      if (reads_back) {
+    for (bool changed = true;; changed = clipboard.wait_for_change(kPollInterval)) {
+      if (reads_back && changed) {
         std::string text;
         if (Status status = read_clipboard(clipboard, text, kAckTextLimit); !status.ok()) return status;
-        if (const std::optional<PartAck> ack = parse_part_ack(text);
+        if (const std::optional<PartAck> ack = parse_part_ack(eight_bit_text(text));
             ack && acknowledges(*ack, part.name, part.digest_hex)) {
           return Status();
         }
@@ -147,7 +167,6 @@ Status copy_parts_run(const std::string& path, std::string_view name, std::uint6
         }
         if (now == InputNow::kCharacter && taken == '\n') return Status();
       }
-      std::this_thread::sleep_for(kPollInterval);
     }
   });
 }
@@ -155,16 +174,15 @@ Status copy_parts_run(const std::string& path, std::string_view name, std::uint6
 std::vector<Status> follow_run(Clipboard& clipboard) {
   write_message_line("hexnote: following the clipboard for the parts of a file; Ctrl+C ends");
   std::string taken;
-  for (;;) {
+  for (bool changed = true;; changed = clipboard.wait_for_change(kPollInterval)) {
+    if (!changed) continue;
     auto text = std::make_shared<std::string>();
     // An empty clipboard fails to read with some programs (xclip): nothing
     // there yet.
     if (Status status = read_clipboard(clipboard, *text, SIZE_MAX); !status.ok()) text->clear();
-    const TextFacts facts = facts_of(*text);
-    if (*text == taken || facts.name.empty()) {
-      std::this_thread::sleep_for(kPollInterval);
-      continue;
-    }
+    if (*text == taken) continue;
+    const TextFacts facts = facts_of(eight_bit_text(*text));
+    if (facts.name.empty()) continue;
     taken = *text;
     InputFile in;
     read_text(text, in);

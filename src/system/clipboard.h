@@ -4,8 +4,10 @@
 #ifndef HEXNOTE_SYSTEM_CLIPBOARD_H_
 #define HEXNOTE_SYSTEM_CLIPBOARD_H_
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "system/input_file.h"
 #include "system/output_file.h"
@@ -34,6 +36,15 @@ class Clipboard {
   // Whether what was put can be read back without the user (not so for
   // the terminal's, whose reading asks for a paste).
   virtual bool reads_back() const { return true; }
+
+  // Waits until the clipboard may hold something it did not hold when it
+  // was last read or put (or was reached), at most `limit`: told of each
+  // change where the system does (Windows), else the whole of `limit`, to
+  // be read again. False when it is known that nothing changed.
+  virtual bool wait_for_change(std::chrono::milliseconds limit) {
+    std::this_thread::sleep_for(limit);
+    return true;
+  }
 };
 
 // The clipboard of this system: on Windows the system's own; elsewhere the

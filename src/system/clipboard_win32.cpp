@@ -3,6 +3,8 @@
 // from it). The clipboard takes its text as one block of global memory:
 // a put builds that block as the text comes, and a get reads the block the
 // clipboard holds; that memory is the system's, beside hexnote's buffers.
+// A run that waits for the clipboard to change makes the same window a
+// clipboard listener, told of each change.
 #include <windows.h>
 
 #include <chrono>
@@ -20,8 +22,13 @@ namespace {
 
 // Another program may hold the clipboard open for a moment (a clipboard
 // manager reading what was put there): tried this long before giving up.
+// The pause between two attempts starts short and doubles up to the
+// longest: the other side of a file moved in parts holds it only while it
+// reads back what it put there (under wine a part of 32 KiB then moved in
+// 12 ms, against 60 to 110 ms with pauses of 50 ms).
 constexpr auto kOpenAttemptsFor = std::chrono::seconds(5);
-constexpr auto kOpenAttemptPause = std::chrono::milliseconds(50);
+constexpr auto kFirstOpenAttemptPause = std::chrono::milliseconds(2);
+constexpr auto kLongestOpenAttemptPause = std::chrono::milliseconds(50);
 
 // The formats that keep a text out of the clipboard history and off the
 // cloud clipboard, and tell monitoring programs to leave it alone: the
@@ -175,6 +182,7 @@ class WindowsClipboard final : public Clipboard {
   }
   ~WindowsClipboard() override {
     if (open_count_ > 0) CloseClipboard();
+    if (listening_) RemoveClipboardFormatListener(window_);
     if (window_ != nullptr) DestroyWindow(window_);
   }
 
@@ -195,6 +203,10 @@ class WindowsClipboard final : public Clipboard {
     if (Status status = open(); !status.ok()) return status;
     reading->clipboard = this;
     HGLOBAL memory = GetClipboardData(CF_UNICODETEXT);
+    // Taken after the owner has rendered a text it had only promised, which
+    // changes no number, and while the clipboard is open, which no other
+    // program can change meanwhile.
+    seen_sequence_ = GetClipboardSequenceNumber();
     const void* locked = memory == nullptr ? nullptr : GlobalLock(memory);
     if (locked == nullptr) return Status::error(kClipboardName, "holds no text");
     reading->memory = memory;
@@ -218,6 +230,27 @@ class WindowsClipboard final : public Clipboard {
     return {};
   }
 
+  // The window listens from the first wait on; a change is a clipboard
+  // sequence number other than the one last read, which the system posts
+  // WM_CLIPBOARDUPDATE for. Where the window cannot listen, or the number
+  // cannot be had (a window station without access to it reads 0), the
+  // wait is the whole of `limit`, and the clipboard is read again.
+  bool wait_for_change(std::chrono::milliseconds limit) override {
+    if (!listening_) listening_ = AddClipboardFormatListener(window_) != 0;
+    if (!listening_ || GetClipboardSequenceNumber() == 0) return Clipboard::wait_for_change(limit);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      if (GetClipboardSequenceNumber() != seen_sequence_) return true;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      // Any message wakes it, the listener's among them; an interrupt ends
+      // the process from a thread of its own.
+      MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+  }
+
   // Opens the clipboard for this window, waiting while another program
   // holds it; nested opens share one.
   Status open() {
@@ -226,12 +259,14 @@ class WindowsClipboard final : public Clipboard {
       return {};
     }
     const auto given_up = std::chrono::steady_clock::now() + kOpenAttemptsFor;
+    std::chrono::milliseconds pause = kFirstOpenAttemptPause;
     while (!OpenClipboard(window_)) {
       if (std::chrono::steady_clock::now() >= given_up) {
         return Status::error(kClipboardName, program_of(GetOpenClipboardWindow()) +
                                                  " holds it open; close that program, or try again when it is done");
       }
-      std::this_thread::sleep_for(kOpenAttemptPause);
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, kLongestOpenAttemptPause);
     }
     open_count_ = 1;
     return {};
@@ -299,6 +334,9 @@ class WindowsClipboard final : public Clipboard {
 
   HWND window_ = nullptr;
   int open_count_ = 0;
+  bool listening_ = false;
+  // The clipboard's sequence number when its text was last read.
+  DWORD seen_sequence_ = 0;
 };
 
 TextBeingRead::~TextBeingRead() {
