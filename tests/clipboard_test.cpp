@@ -184,9 +184,6 @@ TEST_F(Clipboard, WaylandThroughWlClipboard) {
 }
 
 // The Windows build under wine, whose clipboard is the X display's that
-// wine's desktop process serves: the display of the environment, shared by
-// every run of wine, so these tests run one at a time.
-// The Windows build under wine, whose clipboard is the X display's that
 // wine's desktop process serves: the display that process was started on.
 // Each test starts the prefix's wine session anew on a display of its own,
 // and ends it again, so these tests run one at a time.
@@ -198,36 +195,12 @@ class WineClipboard : public EndToEnd {
     HEXNOTE_NEEDS_TOOL(have_program("Xvfb") && have_program("xclip"), "Xvfb or xclip is missing");
     display_ = std::make_unique<OwnDisplay>();
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
-    end_wine_session();
-    // Wine serves its clipboard to the display only while one of its
-    // programs runs: the last to end takes the text with it, a second
-    // after. A program that waits keeps it there, as Windows does anyway;
-    // it also starts the session on this display.
-    keeper_ = fork();
-    if (keeper_ == 0) {
-      const int quiet = open("/dev/null", O_RDWR);
-      dup2(quiet, 0);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      setenv("DISPLAY", display_->name().c_str(), 1);
-      execlp("wine", "wine", "cmd", "/c", "ping -n 60 127.0.0.1 > nul", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    session_ = std::make_unique<WineSession>(display_->name());
   }
 
   void TearDown() override {
-    if (keeper_ > 0) {
-      kill(keeper_, SIGTERM);
-      int status = 0;
-      waitpid(keeper_, &status, 0);
-    }
-    // The session must not stay bound to a display that is about to go.
-    if (display_ != nullptr) end_wine_session();
+    session_.reset();
     EndToEnd::TearDown();
-  }
-
-  static void end_wine_session() {
-    [[maybe_unused]] const int ended = std::system("wineserver -k > /dev/null 2>&1; wineserver -w > /dev/null 2>&1");
   }
 
   // A run of the Windows build, or with `posix` of the Linux one, on the
@@ -244,7 +217,7 @@ class WineClipboard : public EndToEnd {
   std::string clipboard() const { return clipboard_of(display_->name()); }
 
   std::unique_ptr<OwnDisplay> display_;
-  pid_t keeper_ = -1;
+  std::unique_ptr<WineSession> session_;
 };
 
 TEST_F(WineClipboard, TheTwoBuildsMoveAFileThroughTheClipboard) {

@@ -47,6 +47,34 @@ OwnDisplay::~OwnDisplay() {
   waitpid(pid_, &status, 0);
 }
 
+WineSession::WineSession(const std::string& display) {
+  end();
+  keeper_ = fork();
+  if (keeper_ == 0) {
+    const int quiet = open("/dev/null", O_RDWR);
+    dup2(quiet, 0);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    execlp("wine", "wine", "cmd", "/c", "ping -n 60 127.0.0.1 > nul", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+WineSession::~WineSession() {
+  if (keeper_ > 0) {
+    kill(keeper_, SIGTERM);
+    int status = 0;
+    waitpid(keeper_, &status, 0);
+  }
+  // The session must not stay bound to a display that is about to go.
+  end();
+}
+
+void WineSession::end() {
+  [[maybe_unused]] const int ended = std::system("wineserver -k > /dev/null 2>&1; wineserver -w > /dev/null 2>&1");
+}
+
 bool have_program(const std::string& program) {
   return std::system(("command -v '" + program + "' > /dev/null 2>&1").c_str()) == 0;
 }

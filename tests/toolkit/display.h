@@ -25,6 +25,25 @@ class OwnDisplay {
   std::string name_;
 };
 
+// The wine session of the prefix in WINEPREFIX on `display`, whose X
+// clipboard is wine's clipboard: the prefix's server, which may have
+// started its desktop process on another display, is ended, and a program
+// that waits starts the session anew on `display`. Wine serves its
+// clipboard to the display only while one of its programs runs (the last
+// to end takes the text with it, a second after): that program keeps it
+// there, as Windows does anyway. Ended again when this goes.
+class WineSession {
+ public:
+  explicit WineSession(const std::string& display);
+  ~WineSession();
+  WineSession(const WineSession&) = delete;
+  WineSession& operator=(const WineSession&) = delete;
+
+ private:
+  static void end();
+  int keeper_ = -1;
+};
+
 // Whether `program` is on the command search path.
 bool have_program(const std::string& program);
 
