@@ -122,6 +122,9 @@ TEST_F(EditorReturn, WithoutATerminalNothingIsAskedAndWhatNothingReadIsAWarning)
 }
 
 TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
+  // Without a terminal an editor that returned at once and read the file
+  // is not asked after, and not a plain success either: nobody said the
+  // text was seen.
   write("a.bin", "abc");
   const struct {
     const char* what;
@@ -133,6 +136,7 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       {"a pipe with a line in it", {.input = "\n"}, false},
       {"a terminal, and an editor that waited", {.terminal = true}, true},
   };
+  std::ofstream(state_ / "at_once").close();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (on_windows() && c.options.terminal) continue;
@@ -148,9 +152,19 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       std::this_thread::sleep_for(milliseconds(1200));
       release_editor();
     }
+    const auto begin = steady_clock::now();
     const Outcome outcome = finish(started);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    if (c.hold) {
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_warning(outcome,
+                     "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but "
+                     "it may not have been shown; run hexnote at a terminal, which is asked, or with an editor "
+                     "that waits");
+      // Read at once, so the grace period is not waited out.
+      EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(2));
+    }
     EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
     EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
   }
@@ -262,7 +276,9 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
     write("x.bin", "mine");
     if (!put) paste(expected_dump("x.bin", "pasted"));
     const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // Returned at once, with no terminal to ask at: put cannot tell that
+    // the text was seen.
+    EXPECT_EQ(outcome.status, put ? 2 : 0) << outcome.err;
     wait_for_state("written_back");
     EXPECT_FALSE(anything_open_to_others(work_, "x.bin"));
     fs::remove(state_ / "written_back");
