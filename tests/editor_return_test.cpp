@@ -154,7 +154,9 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
     }
     const auto begin = steady_clock::now();
     const Outcome outcome = finish(started);
-    if (c.hold) {
+    // The Windows double shows a window, which the run follows until it
+    // closes: that editor did not return at once.
+    if (c.hold || on_windows()) {
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(outcome.err, "");
     } else {
