@@ -20,10 +20,6 @@ namespace {
 // The suggested part size, of the text: below largest_terminal_text().
 constexpr const char* kPartSizeHint = "64K";
 
-// How long the input pauses after the End line and its facts for the text
-// to end there: a terminal gives a paste in bursts milliseconds apart.
-constexpr int kPauseAfterFactsMs = 500;
-
 // The line that tells where the text went and how to tell that it arrived.
 std::string sent_line(TerminalMultiplexer through) {
   switch (through) {
@@ -100,10 +96,12 @@ class TerminalClipboard final : public Clipboard {
           count = 0;
           std::string taken;
           while (taken.empty() && !reading->ended()) {
-            // After the End line and its facts, a pause ends the text.
-            const int wait_ms = reading->may_end() ? kPauseAfterFactsMs : -1;
+            // After the End line, a pause ends the text: a short one once
+            // its facts are complete, a long one while they are not.
             std::size_t got = 0;
-            if (Status status = input->read(buffer, capacity, got, wait_ms); !status.ok()) return status;
+            if (Status status = input->read(buffer, capacity, got, reading->pause_ending_ms()); !status.ok()) {
+              return status;
+            }
             if (got == 0) break;
             reading->take(std::string_view(buffer, got), taken);
           }
