@@ -221,8 +221,8 @@ bool anything_open_to_others(const fs::path& folder, const std::string& except) 
 }
 
 TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote) {
-  // On Windows the editor is ended through the job object it runs in; no
-  // test here shows that the job took it, as this one does for POSIX.
+  // On Windows the editor is ended through the job object it runs in
+  // (EditorWindow.AnInterruptWhileTheWindowIsFollowedEndsTheEditor...).
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
   // An editor that, like nano, saves its text aside when it is told to end,
   // and notes the signal.
@@ -427,13 +427,20 @@ TEST_F(EditorWindow, AWindowOfAnotherFileIsNotFollowed) {
   wait_until_window_closed();
 }
 
-TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
+TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedEndsTheEditorAndLeavesNothing) {
+  // The window's process is the editor's detached copy, which outlives the
+  // editor's own start: the job the run put the editor in takes it too.
+  std::ofstream(state_ / "heartbeat").close();
+  const auto beats = [this] { return read_file(state_ / "alive"); };
   for (const bool put : {true, false}) {
     SCOPED_TRACE(put ? "put" : "get");
     write("x.bin", "mine");
     Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
     wait_for_state("window_shown");
     std::this_thread::sleep_for(milliseconds(1000));
+    const std::string before = beats();
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_NE(beats(), before) << "the window double's heartbeat never moved";
     // wine turns SIGINT into the console's Ctrl+C.
     ASSERT_EQ(kill(started.pid, SIGINT), 0);
     const Outcome outcome = finish(started);
@@ -441,11 +448,13 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    // The window went with the editor, ended by the interrupt: it never
-    // closed by itself.
+    // Ended with the run, not closed by itself: no heartbeat since.
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::string after = beats();
     std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(beats(), after) << "the editor's window still runs after the interrupt";
     EXPECT_FALSE(fs::exists(state_ / "window_closed"));
-    for (const char* record : {"window_shown", "saved", "title"}) fs::remove(state_ / record);
+    for (const char* record : {"window_shown", "saved", "title", "alive"}) fs::remove(state_ / record);
   }
 }
 
