@@ -122,6 +122,9 @@ TEST_F(EditorReturn, WithoutATerminalNothingIsAskedAndWhatNothingReadIsAWarning)
 }
 
 TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
+  // Without a terminal an editor that returned at once and read the file
+  // is not asked after, and not a plain success either: nobody said the
+  // text was seen.
   write("a.bin", "abc");
   const struct {
     const char* what;
@@ -133,6 +136,7 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       {"a pipe with a line in it", {.input = "\n"}, false},
       {"a terminal, and an editor that waited", {.terminal = true}, true},
   };
+  std::ofstream(state_ / "at_once").close();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (on_windows() && c.options.terminal) continue;
@@ -148,9 +152,21 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       std::this_thread::sleep_for(milliseconds(1200));
       release_editor();
     }
+    const auto begin = steady_clock::now();
     const Outcome outcome = finish(started);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    // The Windows double shows a window, which the run follows until it
+    // closes: that editor did not return at once.
+    if (c.hold || on_windows()) {
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_warning(outcome,
+                     "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but "
+                     "it may not have been shown; run hexnote at a terminal, which is asked, or with an editor "
+                     "that waits");
+      // Read at once, so the grace period is not waited out.
+      EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(2));
+    }
     EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
     EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
   }
@@ -205,8 +221,8 @@ bool anything_open_to_others(const fs::path& folder, const std::string& except) 
 }
 
 TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote) {
-  // On Windows the editor is ended through the job object it runs in; no
-  // test here shows that the job took it, as this one does for POSIX.
+  // On Windows the editor is ended through the job object it runs in
+  // (EditorWindow.AnInterruptWhileTheWindowIsFollowedEndsTheEditor...).
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
   // An editor that, like nano, saves its text aside when it is told to end,
   // and notes the signal.
@@ -262,7 +278,9 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
     write("x.bin", "mine");
     if (!put) paste(expected_dump("x.bin", "pasted"));
     const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // Returned at once, with no terminal to ask at: put cannot tell that
+    // the text was seen.
+    EXPECT_EQ(outcome.status, put ? 2 : 0) << outcome.err;
     wait_for_state("written_back");
     EXPECT_FALSE(anything_open_to_others(work_, "x.bin"));
     fs::remove(state_ / "written_back");
@@ -409,13 +427,20 @@ TEST_F(EditorWindow, AWindowOfAnotherFileIsNotFollowed) {
   wait_until_window_closed();
 }
 
-TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
+TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedEndsTheEditorAndLeavesNothing) {
+  // The window's process is the editor's detached copy, which outlives the
+  // editor's own start: the job the run put the editor in takes it too.
+  std::ofstream(state_ / "heartbeat").close();
+  const auto beats = [this] { return read_file(state_ / "alive"); };
   for (const bool put : {true, false}) {
     SCOPED_TRACE(put ? "put" : "get");
     write("x.bin", "mine");
     Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
     wait_for_state("window_shown");
     std::this_thread::sleep_for(milliseconds(1000));
+    const std::string before = beats();
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_NE(beats(), before) << "the window double's heartbeat never moved";
     // wine turns SIGINT into the console's Ctrl+C.
     ASSERT_EQ(kill(started.pid, SIGINT), 0);
     const Outcome outcome = finish(started);
@@ -423,11 +448,13 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    // The window went with the editor, ended by the interrupt: it never
-    // closed by itself.
+    // Ended with the run, not closed by itself: no heartbeat since.
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::string after = beats();
     std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(beats(), after) << "the editor's window still runs after the interrupt";
     EXPECT_FALSE(fs::exists(state_ / "window_closed"));
-    for (const char* record : {"window_shown", "saved", "title"}) fs::remove(state_ / record);
+    for (const char* record : {"window_shown", "saved", "title", "alive"}) fs::remove(state_ / record);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "end_to_end.h"
@@ -42,17 +43,38 @@ std::size_t size_line_of(const std::string& text) {
   return at == std::string::npos ? 0 : std::stoul(text.substr(at + 9));
 }
 
+// The warning of a put whose editor returned at once with no terminal to
+// ask at, as the POSIX editor double does here: each part would otherwise
+// keep it open a second.
+const char kReturnedAtOnce[] =
+    "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but it may not "
+    "have been shown; run hexnote at a terminal, which is asked, or with an editor that waits";
+
 class Parts : public EndToEnd {
  protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (!on_windows()) std::ofstream(state_ / "at_once").close();
+  }
+
+  // Checks that a put in parts ended as it should: with the one warning
+  // for all its parts where the editor returned at once.
+  static void expect_put_done(const Outcome& outcome) {
+    if (on_windows()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_warning(outcome, kReturnedAtOnce);
+    }
+  }
+
   // Puts `bytes` as `name` in parts of at most `size` characters of text and
   // gives the text of each part as the user copies it; the file is gone
   // from the folder afterwards, as on the side that receives it.
   std::vector<std::string> put_in_parts(const std::string& name, const std::string& bytes,
                                         const std::string& size = "1K") {
     write(name, bytes);
-    const Outcome outcome = run({"--part-size", size, name});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
+    expect_put_done(run({"--part-size", size, name}));
     std::vector<std::string> texts = seen_each();
     for (std::string& text : texts) {
       if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
@@ -119,7 +141,7 @@ TEST_F(Parts, PutModeRefusesASizeThatHoldsNoDataLine) {
   // The smallest size named is enough: 88 parts of one line each (not
   // under wine, where 88 starts of the editor take too long).
   if (on_windows()) return;
-  EXPECT_EQ(run({"--part-size", "270", "data.bin"}).status, 0);
+  expect_put_done(run({"--part-size", "270", "data.bin"}));
   EXPECT_EQ(seen_each().size(), 88u);
 }
 
