@@ -311,12 +311,14 @@ TEST_F(ConsoleClipboard, CopyGoesThroughTheConsoleToTheTerminal) {
   EXPECT_EQ(after, before);
 }
 
-TEST_F(ConsoleClipboard, PasteReadsTheConsoleWithEchoOffAndKeepsPairsWhole) {
+TEST_F(ConsoleClipboard, PasteReadsTheConsoleWithEchoOffKeepsPairsWholeAndRepairs) {
   const std::string bytes = random_bytes(30000, 62);
   // A name with a character outside the BMP: the console gives it as the
   // two halves of a pair, in two keys.
   const std::string name = "\xF0\x9F\x98\x80 data.bin";
-  const std::string dump = expected_dump(name, bytes);
+  std::string dump = expected_dump(name, bytes);
+  // Two data lines joined: the repair reads the text kept from the paste.
+  dump.erase(dump.find("\r\n", dump.find("\r\n") + 2), 2);
   start_in_tmux("--paste");
   ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
   paste_into_pane(dump);
@@ -324,7 +326,7 @@ TEST_F(ConsoleClipboard, PasteReadsTheConsoleWithEchoOffAndKeepsPairsWhole) {
   EXPECT_EQ(read_file(root_ / "err"), "");
   EXPECT_EQ(listing(), std::set<std::string>{name});
   EXPECT_EQ(read(name), bytes);
-  EXPECT_EQ(pane().find(dump.substr(20, 40)), std::string::npos) << pane();
+  EXPECT_EQ(pane().find(dump.substr(30, 40)), std::string::npos) << pane();
   const auto [before, after] = modes();
   EXPECT_EQ(after, before);
 }
