@@ -227,6 +227,21 @@ TEST_F(TerminalClipboard, PastedFactsAreChecked) {
   EXPECT_FALSE(exists("checked.bin"));
 }
 
+TEST_F(TerminalClipboard, ARepairReadsThePastedTextAgain) {
+  // Two data lines joined on the way: only the reading that takes the line
+  // for two matches the facts, and it reads the text kept from the paste.
+  const std::string bytes = random_bytes(5000, 58);
+  std::string dump = expected_dump("joined.bin", bytes);
+  dump.erase(dump.find("\r\n", dump.find("\r\n") + 2), 2);
+  start_paste();
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  paste_into_pane(dump);
+  EXPECT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "err"), "");
+  EXPECT_EQ(read("joined.bin"), bytes);
+  EXPECT_EQ(listing(), std::set<std::string>{"joined.bin"});
+}
+
 TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) {
   const std::string bytes = random_bytes(30000, 55);
   const std::string dump = expected_dump("cut.bin", bytes);
