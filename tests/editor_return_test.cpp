@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "end_to_end.h"
@@ -258,9 +259,9 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
 }
 
 TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextRunClearsIt) {
-  // The Windows build's private folder is hidden and open to its user alone
-  // by its access list, which wine, running every program as one POSIX
-  // user, neither enforces nor shows.
+  // The Windows build's private folder is open to its user alone by its
+  // access list, which wine, running every program as one POSIX user, does
+  // not enforce (EditorWindow.ThePrivateFolderIsOpenToItsUserAlone reads it).
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // An editor that leaves a backup, as joe does, returns at once and
   // writes the file back a moment later, as an editor that kept its tab
@@ -355,6 +356,48 @@ TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {
     EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
     wait_until_window_closed();
     fs::remove(state_ / "show_late");
+  }
+}
+
+TEST_F(EditorWindow, ThePrivateFolderIsOpenToItsUserAlone) {
+  // wine enforces no access list, and keeps none: the list it shows comes
+  // from the POSIX mode it gave the folder from the list hexnote asked for.
+  // A folder made with no list of its own gives everyone read access there.
+  // (That it is hidden wine cannot show: it hides every name with a dot.)
+  const fs::path reader = fs::path(std::getenv("HEXNOTE_WINDOWS_EXE")).parent_path() / "access_reader.exe";
+  ASSERT_TRUE(fs::exists(reader)) << reader;
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    write("x.bin", "mine");
+    Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    wait_for_state("window_shown");
+    const fs::path folder = work_ / (put ? ".jputhexdump.txt.d" : ".jgethexdump.txt.d");
+    const std::string command = "WINEPREFIX='" + wine_prefix_ + "' WINEDEBUG=-all wine '" + reader.string() + "' '" +
+                                windows_spelling(folder) + "' > '" + (root_ / "access").string() + "' 2> /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> lines;
+    std::istringstream told(read_file(root_ / "access"));
+    for (std::string line; std::getline(told, line);) lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(lines.size(), 2u) << read_file(root_ / "access");
+    // Each entry of the list, "(A;OICI;FA;;;SID)", allows the user or the
+    // system, and the user is among them.
+    const std::string& list = lines[0];
+    const std::string& user = lines[1];
+    bool user_allowed = false;
+    for (std::size_t open = list.find('('); open != std::string::npos; open = list.find('(', open + 1)) {
+      const std::string entry = list.substr(open + 1, list.find(')', open) - open - 1);
+      const std::string sid = entry.substr(entry.rfind(';') + 1);
+      EXPECT_TRUE(entry.starts_with("A;") && (sid == user || sid == "SY")) << list;
+      user_allowed = user_allowed || sid == user;
+    }
+    EXPECT_TRUE(user_allowed) << list;
+    // Shown for a while, so that the run has found the window to follow.
+    std::this_thread::sleep_for(milliseconds(1500));
+    signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, put ? 0 : 1) << outcome.err;
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    wait_until_window_closed();
   }
 }
 
