@@ -168,6 +168,51 @@ TEST_F(TerminalClipboard, PasteRebuildsFromWhatIsPastedWithEchoOffAndNoEndOfInpu
   }
 }
 
+TEST_F(TerminalClipboard, PausesInsideTheFactsDoNotEndThePaste) {
+  // A slow link stalls anywhere: between fact lines and inside one, for
+  // longer than a pause that ends a text without facts.
+  const std::string bytes = random_bytes(3000, 57);
+  write("whole.bin", bytes);
+  const std::string parts = run({"-o", "--part-size", "4K", "whole.bin"}).out;
+  const std::string part = parts.substr(0, parts.find("\r\n--Begin ") + 2);
+  std::filesystem::remove(work_ / "whole.bin");
+  const std::string dump = expected_dump("whole.bin", bytes);
+  const auto after = [](const std::string& text, const std::string& line) { return text.find(line) + line.size(); };
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::size_t> pauses;  // where the text stalls
+    std::string said;
+  } rows[] = {
+      {"a whole file", dump, {after(dump, "--Size 3000\r\n"), after(dump, "--SHA256 ") + 30}, ""},
+      // A part's name tells that its facts go on after the SHA-256.
+      {"a part", part, {after(part, "--SHA256 ") + 66, after(part, "--Whole ") + 10},
+       "hexnote: whole.bin: 1 of 2 parts here; still to come: 2\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    tmux("kill-server");
+    for (int tries = 0; tries < 100 && tmux("list-sessions").first == 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::filesystem::remove(socket_);
+    std::filesystem::remove(root_ / "status");
+    start_paste();
+    ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+    std::size_t at = 0;
+    for (const std::size_t pause : row.pauses) {
+      paste_into_pane(row.text.substr(at, pause - at));
+      at = pause;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    paste_into_pane(row.text.substr(at));
+    ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+    EXPECT_EQ(read_file(root_ / "err"), row.said);
+  }
+  EXPECT_EQ(read("whole.bin"), bytes);
+  EXPECT_EQ(listing(), (std::set<std::string>{"whole.bin", "whole.bin.001", ".whole.bin.hexnote-parts"}));
+}
+
 TEST_F(TerminalClipboard, PastedFactsAreChecked) {
   // The pasted text's SHA-256 line comes through the terminal and is held
   // against the bytes: another digest rebuilds nothing.
@@ -180,6 +225,21 @@ TEST_F(TerminalClipboard, PastedFactsAreChecked) {
   EXPECT_EQ(wait_for_status(), 1) << read_file(root_ / "err");
   EXPECT_NE(read_file(root_ / "err").find("do not match its --SHA256 line"), std::string::npos) << read_file(root_ / "err");
   EXPECT_FALSE(exists("checked.bin"));
+}
+
+TEST_F(TerminalClipboard, ARepairReadsThePastedTextAgain) {
+  // Two data lines joined on the way: only the reading that takes the line
+  // for two matches the facts, and it reads the text kept from the paste.
+  const std::string bytes = random_bytes(5000, 58);
+  std::string dump = expected_dump("joined.bin", bytes);
+  dump.erase(dump.find("\r\n", dump.find("\r\n") + 2), 2);
+  start_paste();
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  paste_into_pane(dump);
+  EXPECT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "err"), "");
+  EXPECT_EQ(read("joined.bin"), bytes);
+  EXPECT_EQ(listing(), std::set<std::string>{"joined.bin"});
 }
 
 TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct RunOptions {
   // Standard input: /dev/null, unless it is closed or `input` is given.
   bool input_closed = false;
   const char* input = nullptr;
+  // Standard output is a pipe whose reader takes this many bytes, then goes
+  // as `head -c` does, where not npos; Outcome::out holds what it took.
+  std::size_t output_taken = std::string::npos;
   // `input` is given only once the editor double's late paste has been saved.
   bool input_after_late_paste = false;
   // Standard input is a terminal, which the test types into through
@@ -76,6 +80,8 @@ struct Started {
   int pid = -1;
   std::thread feeder;  // writes the run's input, where it has some
   int terminal = -1;   // the terminal's other side, where the input is one
+  std::thread reader;  // takes the run's output from a pipe, where it goes to one
+  std::shared_ptr<std::string> taken;  // what the reader took
 };
 
 bool on_windows();
