@@ -225,11 +225,12 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
   // On Windows the editor is ended through the job object it runs in
   // (EditorWindow.AnInterruptWhileTheWindowIsFollowedEndsTheEditor...).
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
-  // An editor that, like nano, saves its text aside when it is told to end,
-  // and notes the signal.
+  // An editor that, like nano, gives the terminal its settings back and
+  // saves its text aside when it is told to end, and notes the signal.
   // Its shell's own word on the killed sleep goes nowhere.
   std::ofstream(bin_ / "notepad") << "#!/bin/sh\nexec 2> /dev/null\n"
-                                     "ended() { cp \"$1\" \"$1.save\"; echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
+                                     "ended() { stty icanon echo; cp \"$1\" \"$1.save\"; "
+                                     "echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
                                      "trap 'ended \"$1\" TERM' TERM\ntrap 'ended \"$1\" HUP' HUP\n"
                                      ": > \"$HEXNOTE_EDITOR_STATE/holding\"\n"
                                      "while :; do sleep 0.05; done\n";
@@ -238,22 +239,35 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
     int signal;
     const char* editor_ended_by;
   } cases[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "TERM"}, {SIGINT, "TERM"}};
+  // At a terminal the editor has it while it runs, and must still have it
+  // while it ends: a group in the background that sets the terminal's
+  // settings is stopped, and would be killed before it saved anything.
+  std::vector<bool> at_terminal{false};
+  if (pseudo_terminal_available()) {
+    at_terminal.push_back(true);
+  } else if (under_ci()) {
+    ADD_FAILURE() << "no pseudo-terminal can be opened here (no /dev/pts)";
+  }
   for (const auto& c : cases) {
     for (const bool put : {true, false}) {
-      SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get"));
-      write("x.bin", "mine");
-      Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-      wait_until_editor_holds();
-      ASSERT_EQ(kill(started.pid, c.signal), 0);
-      const Outcome outcome = finish(started);
-      EXPECT_EQ(outcome.status, 128 + c.signal);
-      EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-      EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
-      // The text the editor saved aside went with the private folder; no
-      // core file holds the data either.
-      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-      fs::remove(state_ / "ended_by");
-      fs::remove(state_ / "holding");
+      for (const bool terminal : at_terminal) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get") +
+                     (terminal ? ", at a terminal" : ""));
+        write("x.bin", "mine");
+        Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{},
+                                {.terminal = terminal, .controlling_terminal = terminal});
+        wait_until_editor_holds();
+        ASSERT_EQ(kill(started.pid, c.signal), 0);
+        const Outcome outcome = finish(started);
+        EXPECT_EQ(outcome.status, 128 + c.signal);
+        EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+        EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
+        // The text the editor saved aside went with the private folder; no
+        // core file holds the data either.
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "ended_by");
+        fs::remove(state_ / "holding");
+      }
     }
   }
 }

@@ -53,6 +53,9 @@ struct RunOptions {
   // Standard input is a terminal, which the test types into through
   // Started::terminal.
   bool terminal = false;
+  // That terminal is also the run's controlling terminal, with the run's
+  // group in its foreground, as a shell's job at a terminal has it.
+  bool controlling_terminal = false;
   // The locale wine runs in: its UTF-8 is how names reach the Linux file
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
