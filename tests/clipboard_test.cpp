@@ -184,12 +184,9 @@ TEST_F(Clipboard, WaylandThroughWlClipboard) {
 }
 
 // The Windows build under wine, whose clipboard is the X display's that
-// wine's desktop process serves: the display of the environment, shared by
-// every run of wine, so these tests run one at a time.
-// The Windows build under wine, whose clipboard is the X display's that
 // wine's desktop process serves: the display that process was started on.
-// Each test starts the prefix's wine session anew on a display of its own,
-// and ends it again, so these tests run one at a time.
+// Each test starts the wine session of its prefix, which no other test
+// uses meanwhile, anew on a display of its own, and ends it again.
 class WineClipboard : public EndToEnd {
  protected:
   void SetUp() override {

@@ -161,10 +161,7 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(outcome.err, "");
     } else {
-      expect_warning(outcome,
-                     "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but "
-                     "it may not have been shown; run hexnote at a terminal, which is asked, or with an editor "
-                     "that waits");
+      expect_warning(outcome, kReturnedAtOnce);
       // Read at once, so the grace period is not waited out.
       EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(2));
     }
@@ -225,11 +222,12 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
   // On Windows the editor is ended through the job object it runs in
   // (EditorWindow.AnInterruptWhileTheWindowIsFollowedEndsTheEditor...).
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
-  // An editor that, like nano, saves its text aside when it is told to end,
-  // and notes the signal.
+  // An editor that, like nano, gives the terminal its settings back and
+  // saves its text aside when it is told to end, and notes the signal.
   // Its shell's own word on the killed sleep goes nowhere.
   std::ofstream(bin_ / "notepad") << "#!/bin/sh\nexec 2> /dev/null\n"
-                                     "ended() { cp \"$1\" \"$1.save\"; echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
+                                     "ended() { stty icanon echo; cp \"$1\" \"$1.save\"; "
+                                     "echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
                                      "trap 'ended \"$1\" TERM' TERM\ntrap 'ended \"$1\" HUP' HUP\n"
                                      ": > \"$HEXNOTE_EDITOR_STATE/holding\"\n"
                                      "while :; do sleep 0.05; done\n";
@@ -238,22 +236,35 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
     int signal;
     const char* editor_ended_by;
   } cases[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "TERM"}, {SIGINT, "TERM"}};
+  // At a terminal the editor has it while it runs, and must still have it
+  // while it ends: a group in the background that sets the terminal's
+  // settings is stopped, and would be killed before it saved anything.
+  std::vector<bool> at_terminal{false};
+  if (pseudo_terminal_available()) {
+    at_terminal.push_back(true);
+  } else if (under_ci()) {
+    ADD_FAILURE() << "no pseudo-terminal can be opened here (no /dev/pts)";
+  }
   for (const auto& c : cases) {
     for (const bool put : {true, false}) {
-      SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get"));
-      write("x.bin", "mine");
-      Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-      wait_until_editor_holds();
-      ASSERT_EQ(kill(started.pid, c.signal), 0);
-      const Outcome outcome = finish(started);
-      EXPECT_EQ(outcome.status, 128 + c.signal);
-      EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-      EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
-      // The text the editor saved aside went with the private folder; no
-      // core file holds the data either.
-      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-      fs::remove(state_ / "ended_by");
-      fs::remove(state_ / "holding");
+      for (const bool terminal : at_terminal) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get") +
+                     (terminal ? ", at a terminal" : ""));
+        write("x.bin", "mine");
+        Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{},
+                                {.terminal = terminal, .controlling_terminal = terminal});
+        wait_until_editor_holds();
+        ASSERT_EQ(kill(started.pid, c.signal), 0);
+        const Outcome outcome = finish(started);
+        EXPECT_EQ(outcome.status, 128 + c.signal);
+        EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+        EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
+        // The text the editor saved aside went with the private folder; no
+        // core file holds the data either.
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "ended_by");
+        fs::remove(state_ / "holding");
+      }
     }
   }
 }

@@ -237,7 +237,10 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     // would otherwise take as the clipboard where no other is.
     if (setsid() < 0) setpgid(0, 0);
     if (chdir(options.folder.empty() ? work_.c_str() : options.folder.c_str()) != 0) _exit(126);
-    const int in = terminal >= 0     ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
+    // Opened without O_NOCTTY by the leader of a session that has none, the
+    // terminal becomes the session's, with this group in its foreground.
+    const int terminal_flags = O_RDWR | (options.controlling_terminal ? 0 : O_NOCTTY);
+    const int in = terminal >= 0     ? open(terminal_name.c_str(), terminal_flags)
                    : options.input  ? input_pipe[0]
                                     : open("/dev/null", O_RDONLY);
     const int out = output_to_pipe ? output_pipe[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

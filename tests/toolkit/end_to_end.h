@@ -53,6 +53,9 @@ struct RunOptions {
   // Standard input is a terminal, which the test types into through
   // Started::terminal.
   bool terminal = false;
+  // That terminal is also the run's controlling terminal, with the run's
+  // group in its foreground, as a shell's job at a terminal has it.
+  bool controlling_terminal = false;
   // The locale wine runs in: its UTF-8 is how names reach the Linux file
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
@@ -90,6 +93,12 @@ bool on_windows();
 // start a process; tests/run_all.sh runs a failed test with such a line
 // once more.
 inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
+
+// The warning of a put whose editor returned at once, having read the
+// dump, with no terminal to ask at.
+inline constexpr const char* kReturnedAtOnce =
+    "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but it may not have "
+    "been shown; run hexnote at a terminal, which is asked, or with an editor that waits";
 
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
