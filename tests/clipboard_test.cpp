@@ -185,8 +185,8 @@ TEST_F(Clipboard, WaylandThroughWlClipboard) {
 
 // The Windows build under wine, whose clipboard is the X display's that
 // wine's desktop process serves: the display that process was started on.
-// Each test starts the prefix's wine session anew on a display of its own,
-// and ends it again, so these tests run one at a time.
+// Each test starts the wine session of its prefix, which no other test
+// uses meanwhile, anew on a display of its own, and ends it again.
 class WineClipboard : public EndToEnd {
  protected:
   void SetUp() override {
@@ -330,66 +330,17 @@ TEST_F(Pipes, ABrokenPipeIsOneLineAndStatus1) {
   write("big.bin", random_bytes(4 * 1024 * 1024, 8));
   // The reader takes a little and goes, as head does; hexnote starts with
   // SIGPIPE at its default, as from a shell.
-  std::vector<std::string> command = {std::getenv("HEXNOTE_BINARY") ? std::getenv("HEXNOTE_BINARY") : "hexnote"};
-  if (on_windows()) command = {"wine", std::getenv("HEXNOTE_WINDOWS_EXE")};
-  command.insert(command.end(), {"--stdout", "big.bin"});
-  int text_pipe[2];
-  ASSERT_EQ(pipe(text_pipe), 0);
-  const fs::path err = root_ / "err";
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    if (chdir(work_.c_str()) != 0) _exit(126);
-    dup2(text_pipe[1], 1);
-    // Not the terminal the tests may run at: there wine gives the Windows
-    // build a console of its own, whose window would wait for Enter after
-    // the message.
-    const int nothing = open("/dev/null", O_RDONLY);
-    dup2(nothing, 0);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err_fd, 2);
-    close(text_pipe[0]);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(text_pipe[1]);
-  // Bounded waits, so that a run that hangs says where instead of running
-  // into the test's time limit.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const auto time_left_ms = [&] {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
-  };
-  char taken[100];
-  std::size_t got = 0;
-  while (got < sizeof taken) {
-    pollfd ready = {text_pipe[0], POLLIN, 0};
-    if (poll(&ready, 1, time_left_ms()) <= 0) break;
-    const ssize_t now = ::read(text_pipe[0], taken + got, sizeof taken - got);
-    if (now <= 0) break;
-    got += static_cast<std::size_t>(now);
-  }
-  // Nothing at all in a minute: the program never started.
-  if (got == 0 && on_windows()) std::cout << kWineStartFailure << "no output in 60 s" << std::endl;
-  EXPECT_EQ(got, sizeof taken);
-  close(text_pipe[0]);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (time_left_ms() == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the run did not end after its reader went";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::string said = read_file(err);
+  RunOptions into_head;
+  into_head.output_taken = 100;
+  const Outcome outcome = run({"--stdout", "big.bin"}, into_head);
+  // Nothing at all: the program never started.
+  if (outcome.out.empty() && on_windows()) std::cout << kWineStartFailure << "no output" << std::endl;
+  EXPECT_EQ(outcome.out.size(), 100u);
+  EXPECT_EQ(outcome.status, 1);
+  std::string said = outcome.err;
   std::erase(said, '\r');
   EXPECT_EQ(said, "hexnote: standard output: Broken pipe\n");
+  EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(EditorFallback, TheInstalledStandInOpensBothModes) {
 }
 
 TEST_F(EditorFallback, ANotepadOnTheSearchPathComesFirst) {
-  std::ofstream(bin_ / "notepad") << "#!/bin/sh\ncat \"$1\" > /dev/null\necho path > \"$HEXNOTE_EDITOR_STATE/calls\"\n";
+  std::ofstream(bin_ / "notepad") << "#!/bin/sh\ncat \"$1\" > /dev/null\necho path > \"$HEXNOTE_EDITOR_STATE/calls\"\n"
+                                     "sleep 1.1\n";
   fs::permissions(bin_ / "notepad", fs::perms::all);
   write("x.bin", "data");
   const Outcome outcome = run({"x.bin"}, {.binary = binary_});
@@ -129,12 +130,14 @@ class StandInRun : public EditorFallback {
     fs::remove(share_ / "notepad");
     fs::copy_file(fs::path(HEXNOTE_SOURCE_DIR) / "tools" / "notepad", share_ / "notepad");
     fs::permissions(share_ / "notepad", kReadableByAll);
-    // Editors that note their call, or fail as emacsclient does without a
-    // server; one in a folder whose name holds a blank.
+    // Editors that note their call and stay open a moment, as one the user
+    // closes does, or fail as emacsclient does without a server; one in a
+    // folder whose name holds a blank.
     fs::create_directory(root_ / "my editors");
     fs::permissions(root_ / "my editors", kReadableByAll);
     for (const fs::path& editor : {bin_ / "waiting", root_ / "my editors" / "edit"}) {
-      std::ofstream(editor) << "#!/bin/sh\nread -r line < \"$1\"\necho \"$0 $*\" >> \"$HEXNOTE_EDITOR_STATE/calls\"\n";
+      std::ofstream(editor) << "#!/bin/sh\nread -r line < \"$1\"\necho \"$0 $*\" >> \"$HEXNOTE_EDITOR_STATE/calls\"\n"
+                               "/bin/sleep 1.1\n";
       fs::permissions(editor, kReadableByAll);
     }
     std::ofstream(bin_ / "emacsclient") << "#!/bin/sh\necho 'emacsclient: no server' >&2\nexit 1\n";

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "end_to_end.h"
@@ -122,6 +123,9 @@ TEST_F(EditorReturn, WithoutATerminalNothingIsAskedAndWhatNothingReadIsAWarning)
 }
 
 TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
+  // Without a terminal an editor that returned at once and read the file
+  // is not asked after, and not a plain success either: nobody said the
+  // text was seen.
   write("a.bin", "abc");
   const struct {
     const char* what;
@@ -133,6 +137,7 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       {"a pipe with a line in it", {.input = "\n"}, false},
       {"a terminal, and an editor that waited", {.terminal = true}, true},
   };
+  std::ofstream(state_ / "at_once").close();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (on_windows() && c.options.terminal) continue;
@@ -148,9 +153,18 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       std::this_thread::sleep_for(milliseconds(1200));
       release_editor();
     }
+    const auto begin = steady_clock::now();
     const Outcome outcome = finish(started);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    // The Windows double shows a window, which the run follows until it
+    // closes: that editor did not return at once.
+    if (c.hold || on_windows()) {
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_warning(outcome, kReturnedAtOnce);
+      // Read at once, so the grace period is not waited out.
+      EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(2));
+    }
     EXPECT_EQ(seen(), expected_dump("a.bin", "abc"));
     EXPECT_EQ(listing(), std::set<std::string>{"a.bin"});
   }
@@ -205,14 +219,15 @@ bool anything_open_to_others(const fs::path& folder, const std::string& except) 
 }
 
 TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote) {
-  // On Windows the editor is ended through the job object it runs in; no
-  // test here shows that the job took it, as this one does for POSIX.
+  // On Windows the editor is ended through the job object it runs in
+  // (EditorWindow.AnInterruptWhileTheWindowIsFollowedEndsTheEditor...).
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
-  // An editor that, like nano, saves its text aside when it is told to end,
-  // and notes the signal.
+  // An editor that, like nano, gives the terminal its settings back and
+  // saves its text aside when it is told to end, and notes the signal.
   // Its shell's own word on the killed sleep goes nowhere.
   std::ofstream(bin_ / "notepad") << "#!/bin/sh\nexec 2> /dev/null\n"
-                                     "ended() { cp \"$1\" \"$1.save\"; echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
+                                     "ended() { stty icanon echo; cp \"$1\" \"$1.save\"; "
+                                     "echo $2 > \"$HEXNOTE_EDITOR_STATE/ended_by\"; exit 1; }\n"
                                      "trap 'ended \"$1\" TERM' TERM\ntrap 'ended \"$1\" HUP' HUP\n"
                                      ": > \"$HEXNOTE_EDITOR_STATE/holding\"\n"
                                      "while :; do sleep 0.05; done\n";
@@ -221,30 +236,43 @@ TEST_F(EditorReturn, AnInterruptEndsTheEditorFirstAndLeavesNothingOfWhatItWrote)
     int signal;
     const char* editor_ended_by;
   } cases[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "TERM"}, {SIGINT, "TERM"}};
+  // At a terminal the editor has it while it runs, and must still have it
+  // while it ends: a group in the background that sets the terminal's
+  // settings is stopped, and would be killed before it saved anything.
+  std::vector<bool> at_terminal{false};
+  if (pseudo_terminal_available()) {
+    at_terminal.push_back(true);
+  } else if (under_ci()) {
+    ADD_FAILURE() << "no pseudo-terminal can be opened here (no /dev/pts)";
+  }
   for (const auto& c : cases) {
     for (const bool put : {true, false}) {
-      SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get"));
-      write("x.bin", "mine");
-      Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-      wait_until_editor_holds();
-      ASSERT_EQ(kill(started.pid, c.signal), 0);
-      const Outcome outcome = finish(started);
-      EXPECT_EQ(outcome.status, 128 + c.signal);
-      EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-      EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
-      // The text the editor saved aside went with the private folder; no
-      // core file holds the data either.
-      EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
-      fs::remove(state_ / "ended_by");
-      fs::remove(state_ / "holding");
+      for (const bool terminal : at_terminal) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (put ? ", put" : ", get") +
+                     (terminal ? ", at a terminal" : ""));
+        write("x.bin", "mine");
+        Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{},
+                                {.terminal = terminal, .controlling_terminal = terminal});
+        wait_until_editor_holds();
+        ASSERT_EQ(kill(started.pid, c.signal), 0);
+        const Outcome outcome = finish(started);
+        EXPECT_EQ(outcome.status, 128 + c.signal);
+        EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
+        EXPECT_EQ(read_file(state_ / "ended_by"), std::string(c.editor_ended_by) + "\n");
+        // The text the editor saved aside went with the private folder; no
+        // core file holds the data either.
+        EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+        fs::remove(state_ / "ended_by");
+        fs::remove(state_ / "holding");
+      }
     }
   }
 }
 
 TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextRunClearsIt) {
-  // The Windows build's private folder is hidden and open to its user alone
-  // by its access list, which wine, running every program as one POSIX
-  // user, neither enforces nor shows.
+  // The Windows build's private folder is open to its user alone by its
+  // access list, which wine, running every program as one POSIX user, does
+  // not enforce (EditorWindow.ThePrivateFolderIsOpenToItsUserAlone reads it).
   if (on_windows()) GTEST_SKIP() << "POSIX permissions";
   // An editor that leaves a backup, as joe does, returns at once and
   // writes the file back a moment later, as an editor that kept its tab
@@ -262,7 +290,9 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
     write("x.bin", "mine");
     if (!put) paste(expected_dump("x.bin", "pasted"));
     const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // Returned at once, with no terminal to ask at: put cannot tell that
+    // the text was seen.
+    EXPECT_EQ(outcome.status, put ? 2 : 0) << outcome.err;
     wait_for_state("written_back");
     EXPECT_FALSE(anything_open_to_others(work_, "x.bin"));
     fs::remove(state_ / "written_back");
@@ -340,6 +370,48 @@ TEST_F(EditorWindow, PutWaitsForTheWindowAndRemovesTheFileWhenItCloses) {
   }
 }
 
+TEST_F(EditorWindow, ThePrivateFolderIsOpenToItsUserAlone) {
+  // wine enforces no access list, and keeps none: the list it shows comes
+  // from the POSIX mode it gave the folder from the list hexnote asked for.
+  // A folder made with no list of its own gives everyone read access there.
+  // (That it is hidden wine cannot show: it hides every name with a dot.)
+  const fs::path reader = fs::path(std::getenv("HEXNOTE_WINDOWS_EXE")).parent_path() / "access_reader.exe";
+  ASSERT_TRUE(fs::exists(reader)) << reader;
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "put" : "get");
+    write("x.bin", "mine");
+    Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    wait_for_state("window_shown");
+    const fs::path folder = work_ / (put ? ".jputhexdump.txt.d" : ".jgethexdump.txt.d");
+    const std::string command = "WINEPREFIX='" + wine_prefix_ + "' WINEDEBUG=-all wine '" + reader.string() + "' '" +
+                                windows_spelling(folder) + "' > '" + (root_ / "access").string() + "' 2> /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> lines;
+    std::istringstream told(read_file(root_ / "access"));
+    for (std::string line; std::getline(told, line);) lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(lines.size(), 2u) << read_file(root_ / "access");
+    // Each entry of the list, "(A;OICI;FA;;;SID)", allows the user or the
+    // system, and the user is among them.
+    const std::string& list = lines[0];
+    const std::string& user = lines[1];
+    bool user_allowed = false;
+    for (std::size_t open = list.find('('); open != std::string::npos; open = list.find('(', open + 1)) {
+      const std::string entry = list.substr(open + 1, list.find(')', open) - open - 1);
+      const std::string sid = entry.substr(entry.rfind(';') + 1);
+      EXPECT_TRUE(entry.starts_with("A;") && (sid == user || sid == "SY")) << list;
+      user_allowed = user_allowed || sid == user;
+    }
+    EXPECT_TRUE(user_allowed) << list;
+    // Shown for a while, so that the run has found the window to follow.
+    std::this_thread::sleep_for(milliseconds(1500));
+    signal_editor("close");
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(outcome.status, put ? 0 : 1) << outcome.err;
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    wait_until_window_closed();
+  }
+}
+
 TEST_F(EditorWindow, GetRebuildsWhatWasSavedWhenTheWindowClosesWithoutAskingForEnter) {
   const struct {
     const char* title;  // empty: the double's own
@@ -409,13 +481,20 @@ TEST_F(EditorWindow, AWindowOfAnotherFileIsNotFollowed) {
   wait_until_window_closed();
 }
 
-TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
+TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedEndsTheEditorAndLeavesNothing) {
+  // The window's process is the editor's detached copy, which outlives the
+  // editor's own start: the job the run put the editor in takes it too.
+  std::ofstream(state_ / "heartbeat").close();
+  const auto beats = [this] { return read_file(state_ / "alive"); };
   for (const bool put : {true, false}) {
     SCOPED_TRACE(put ? "put" : "get");
     write("x.bin", "mine");
     Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
     wait_for_state("window_shown");
     std::this_thread::sleep_for(milliseconds(1000));
+    const std::string before = beats();
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_NE(beats(), before) << "the window double's heartbeat never moved";
     // wine turns SIGINT into the console's Ctrl+C.
     ASSERT_EQ(kill(started.pid, SIGINT), 0);
     const Outcome outcome = finish(started);
@@ -423,11 +502,13 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedLeavesNothing) {
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
     EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    // The window went with the editor, ended by the interrupt: it never
-    // closed by itself.
+    // Ended with the run, not closed by itself: no heartbeat since.
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::string after = beats();
     std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(beats(), after) << "the editor's window still runs after the interrupt";
     EXPECT_FALSE(fs::exists(state_ / "window_closed"));
-    for (const char* record : {"window_shown", "saved", "title"}) fs::remove(state_ / record);
+    for (const char* record : {"window_shown", "saved", "title", "alive"}) fs::remove(state_ / record);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "system/folder_names.h"
 #include "system/input_file.h"
 #include "system/output_file.h"
+#include "system/scratch_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -241,6 +242,49 @@ TEST_F(Files, DeletingAMissingFileIsNoFailure) {
   EXPECT_TRUE(delete_file(path("x")).ok());
   EXPECT_FALSE(fs::exists(dir_ / "x"));
   EXPECT_TRUE(delete_file(path("x")).ok());
+}
+
+// All that `in` gives, to its end; empty after a failed read.
+std::string read_all(InputFile& in) {
+  std::string all;
+  char piece[65536];
+  for (;;) {
+    std::size_t got = 0;
+    if (!in.read(piece, sizeof piece, got).ok()) return {};
+    all.append(piece, got);
+    if (got < sizeof piece) return all;
+  }
+}
+
+class ScratchFiles : public testing::InFreshFolder {};
+
+TEST_F(ScratchFiles, GiveBackAllThatWasWrittenAsOftenAsReadAndLeaveNoName) {
+  std::string bytes;
+  std::mt19937 random(5);
+  for (int i = 0; i < 3 * 1024 * 1024; ++i) bytes += static_cast<char>(random());
+  std::string read_midway;
+  {
+    ScratchFile scratch;
+    ASSERT_TRUE(scratch.create().ok());
+    // Pieces of uneven sizes, as a terminal gives them.
+    for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 70001 + 1) {
+      ASSERT_TRUE(scratch.append(std::string_view(bytes).substr(at, piece)).ok());
+      if (read_midway.empty() && at > bytes.size() / 2) {
+        // What a reading sees is what was there when it began.
+        InputFile early;
+        scratch.read_into(early);
+        read_midway = read_all(early);
+        EXPECT_EQ(read_midway, bytes.substr(0, at + piece));
+      }
+    }
+    EXPECT_TRUE(fs::is_empty("."));
+    for (int reading = 0; reading < 2; ++reading) {
+      InputFile in;
+      scratch.read_into(in);
+      EXPECT_TRUE(read_all(in) == bytes) << reading;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty("."));
 }
 
 TEST(FolderOf, IsThePartUpToTheLastSlash) {

@@ -97,12 +97,13 @@ round_trip() {
 
 # stand_in_round_trip HEXNOTE: the same with no notepad on the search path,
 # so that the installed stand-in runs the user's $VISUAL, here one that
-# copies the text out and, in get mode, pastes it.
+# copies the text out, keeping it open a moment as a user does, and, in get
+# mode, pastes it.
 stand_in_round_trip() {
   trip="$work/stand-in"
   rm -rf "$trip"
   mkdir -p "$trip/put" "$trip/get"
-  printf '#!/bin/sh\nif [ -s "$1" ]; then cp "$1" "%s/shown"; else cat "%s/shown" > "$1"; fi\n' "$trip" "$trip" \
+  printf '#!/bin/sh\nif [ -s "$1" ]; then cp "$1" "%s/shown"; sleep 1.1; else cat "%s/shown" > "$1"; fi\n' "$trip" "$trip" \
     > "$trip/user"
   chmod 755 "$trip/user"
   head -c 5000 /dev/urandom > "$trip/put/x.bin"

@@ -47,7 +47,16 @@ chmod +x "$work/bin/notepad"
 
 # 5000 random bytes in parts of at most 1 KiB of text each.
 head -c 5000 /dev/urandom > "$work/put/data.bin"
-(cd "$work/put" && PATH="$work/bin:$PATH" "$hexnote" --part-size 1K data.bin < /dev/null)
+# The editor returns at once with no terminal to ask at: the run ends with
+# its warning, status 2.
+status=0
+(cd "$work/put" && PATH="$work/bin:$PATH" "$hexnote" --part-size 1K data.bin < /dev/null 2> "$work/put.err") ||
+  status=$?
+if [ "$status" -ne 2 ] || ! grep -q 'the editor returned at once: the dump was read' "$work/put.err"; then
+  cat "$work/put.err" >&2
+  echo "put mode ended with status $status" >&2
+  exit 1
+fi
 count=$(ls "$work/parts" | wc -l)
 [ "$count" -ge 2 ] || { echo "put mode gave $count parts" >&2; exit 1; }
 

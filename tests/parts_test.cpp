@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "end_to_end.h"
@@ -44,15 +45,31 @@ std::size_t size_line_of(const std::string& text) {
 
 class Parts : public EndToEnd {
  protected:
+  // The POSIX editor double returns at once here: each part would
+  // otherwise keep it open a second.
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (!on_windows()) std::ofstream(state_ / "at_once").close();
+  }
+
+  // Checks that a put in parts ended as it should: with the one warning
+  // for all its parts where the editor returned at once.
+  static void expect_put_done(const Outcome& outcome) {
+    if (on_windows()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_warning(outcome, kReturnedAtOnce);
+    }
+  }
+
   // Puts `bytes` as `name` in parts of at most `size` characters of text and
   // gives the text of each part as the user copies it; the file is gone
   // from the folder afterwards, as on the side that receives it.
   std::vector<std::string> put_in_parts(const std::string& name, const std::string& bytes,
                                         const std::string& size = "1K") {
     write(name, bytes);
-    const Outcome outcome = run({"--part-size", size, name});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
+    expect_put_done(run({"--part-size", size, name}));
     std::vector<std::string> texts = seen_each();
     for (std::string& text : texts) {
       if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
@@ -119,7 +136,7 @@ TEST_F(Parts, PutModeRefusesASizeThatHoldsNoDataLine) {
   // The smallest size named is enough: 88 parts of one line each (not
   // under wine, where 88 starts of the editor take too long).
   if (on_windows()) return;
-  EXPECT_EQ(run({"--part-size", "270", "data.bin"}).status, 0);
+  expect_put_done(run({"--part-size", "270", "data.bin"}));
   EXPECT_EQ(seen_each().size(), 88u);
 }
 
@@ -140,6 +157,73 @@ TEST_F(Parts, AnInterruptDuringAPutInPartsLeavesNothing) {
   EXPECT_EQ(seen_each().size(), 2u);
   EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
   if (on_windows()) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
+// A text of several dumps cut before each Begin line.
+std::vector<std::string> dumps_in(const std::string& text) {
+  std::vector<std::string> dumps;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t next = text.find("\r\n--Begin ", at);
+    const std::size_t end = next == std::string::npos ? text.size() : next + 2;
+    dumps.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return dumps;
+}
+
+TEST_F(Parts, StdoutWritesEveryPartInTurnAndStdinJoinsThem) {
+  // The parts as the editor shows them, one after another.
+  const std::vector<std::string> shown = put_in_parts("data.bin", kBytes);
+  ASSERT_EQ(shown.size(), 4u);
+  std::string all_shown;
+  for (const std::string& text : shown) all_shown += text;
+  const std::string larger = random_bytes(300 * 1000 + 5, 25);
+  const struct {
+    const std::string& bytes;
+    const char* size;
+    std::size_t limit;
+  } rows[] = {{kBytes, "1K", 1024}, {larger, "64K", 65536}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.size);
+    write("data.bin", row.bytes);
+    const Outcome out = run({"-o", "--part-size", row.size, "data.bin"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    if (row.limit == 1024) {
+      EXPECT_EQ(out.out, all_shown);
+    }
+    const std::vector<std::string> parts = dumps_in(out.out);
+    EXPECT_GT(parts.size(), 1u);
+    for (const std::string& part : parts) EXPECT_LE(part.size(), row.limit) << part.substr(0, 30);
+    // Read on the other side as one text, in a folder without the file.
+    fs::remove(work_ / "data.bin");
+    RunOptions from_pipe;
+    from_pipe.input = out.out.c_str();
+    const Outcome in = run({"--stdin"}, from_pipe);
+    EXPECT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(in.err, "");
+    EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
+    EXPECT_TRUE(read("data.bin") == row.bytes);
+  }
+  // A size too small is refused before anything is written.
+  const Outcome refused = run({"--stdout", "--part-size", "200", "data.bin"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(error_lines(refused).size(), 1u);
+  EXPECT_TRUE(refused.err.starts_with("hexnote: --part-size: 200 bytes hold no data line")) << refused.err;
+}
+
+TEST_F(Parts, ABrokenPipeAfterThePartsFirstIsOneLineAndStatus1) {
+  write("big.bin", random_bytes(1024 * 1024, 26));
+  const std::string first = dumps_in(run({"-o", "--part-size", "64K", "big.bin"}).out).front();
+  // The reader takes the first part and goes.
+  RunOptions into_head;
+  into_head.output_taken = first.size();
+  const Outcome outcome = run({"-o", "--part-size", "64K", "big.bin"}, into_head);
+  EXPECT_EQ(outcome.out, first);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(error_lines(outcome), lines("hexnote: standard output: Broken pipe"));
+  EXPECT_EQ(listing(), std::set<std::string>{"big.bin"});
 }
 
 TEST_F(Parts, GetModeMakesTheFileOnceEveryPartHasCome) {

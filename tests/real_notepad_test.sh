@@ -7,9 +7,23 @@
 # Without a display, wine, xdotool, xclip or xxd the test is skipped (exit
 # 77), under CI=true it fails. A file put in parts through Notepad is read
 # back the same way, part by part.
+#
+# The argument says what to run, so that the cases run side by side, each
+# on a display and in a wine prefix of its own: "put NAME" and
+# "get NAME [KEYS]" (KEYS: how Save As picks the encoding; none for
+# ctrl+s) for a file named NAME, "parts" for the file in parts.
 set -u
 
 exe=${HEXNOTE_WINDOWS_EXE:-}
+case ${1:-} in
+  put) [ $# -eq 2 ] ;;
+  get) [ $# -eq 2 ] || [ $# -eq 3 ] ;;
+  parts) [ $# -eq 1 ] ;;
+  *) false ;;
+esac || {
+  echo "usage: real_notepad_test.sh put NAME | get NAME [KEYS] | parts" >&2
+  exit 2
+}
 skip() {
   if [ "${CI:-}" = true ]; then
     echo "real_notepad: $1" >&2
@@ -40,9 +54,26 @@ if command -v Xvfb > /dev/null 2>&1; then
 fi
 [ -n "${DISPLAY:-}" ] || skip "no display (DISPLAY is not set)"
 xdotool getdisplaygeometry > /dev/null 2>&1 || skip "display $DISPLAY cannot be opened"
-WINEPREFIX=${WINEPREFIX:-${HOME:-/tmp}/.wine}-real-notepad
+# The prefix is a copy of the one the other tests copy theirs from, made as
+# they make theirs (tests/toolkit/end_to_end.cpp), under the same lock: the
+# files wine only reads are linked, the registry and the stamp wine
+# compares with its version copied. One prefix per case, by its arguments.
+base=${WINEPREFIX:-${HOME:-/tmp}/.wine}
+WINEPREFIX=$base-real-notepad-$(echo "$*" | cksum | cut -d ' ' -f 1)
 export WINEPREFIX
-[ -f "$WINEPREFIX/system.reg" ] || WINEDEBUG=-all wineboot --init > /dev/null 2>&1 || skip "wineboot cannot make $WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  exec 4> "$base.lock"
+  flock 4 || skip "cannot lock $base.lock"
+  [ -f "$base/system.reg" ] || WINEPREFIX=$base WINEDEBUG=-all wineboot --init > /dev/null 2>&1 ||
+    skip "wineboot cannot make $base"
+  rm -rf "$WINEPREFIX"
+  cp -al "$base" "$WINEPREFIX" || skip "cannot make $WINEPREFIX from $base"
+  for file in system.reg user.reg userdef.reg .update-timestamp; do
+    [ ! -e "$base/$file" ] || cp --remove-destination "$base/$file" "$WINEPREFIX/$file" ||
+      skip "cannot copy $base/$file into $WINEPREFIX"
+  done
+  exec 4>&-
+fi
 
 # wine's ANSI code page is then 1252, and names reach Linux in UTF-8. The
 # editor is the Notepad on wine's own search path, not a double.
@@ -128,12 +159,23 @@ dump_of() {
 
 # Closes Notepad. It may take its text for changed even after a Save As and
 # ask whether to save it: what was saved is what counts, so the answer is no.
+# Returns once Notepad's window has gone, or after 5 seconds of waiting for
+# that or for the question. X gives a closed window's number to the next
+# Notepad's, so the window is known by the process wine gives it as well;
+# the process itself outlives its window by seconds.
 close_notepad() {
+  notepad_pid=$(xdotool getwindowpid "$window" 2> /dev/null) || notepad_pid=""
   keys "$window" alt+F4
-  poll '! kill -0 "$run_pid" 2> /dev/null || find_notepad_window Notepad > /dev/null' 50 || return 0
+  if [ -n "$notepad_pid" ]; then
+    gone='[ "$(xdotool getwindowpid "$window" 2> /dev/null)" != "$notepad_pid" ]'
+  else
+    gone='! kill -0 "$run_pid" 2> /dev/null'
+  fi
+  poll "$gone"' || find_notepad_window Notepad > /dev/null' 50 || return 0
   question=$(find_notepad_window Notepad) &&
     poll '! find_notepad_window Notepad > /dev/null ||
-          { xdotool windowfocus --sync "$question" key n 2> /dev/null; false; }' 50
+          { xdotool windowfocus --sync "$question" key n 2> /dev/null; false; }' 50 &&
+    poll "$gone" 50
   true
 }
 
@@ -301,7 +343,6 @@ $(head -c 300 "$root/copied/$count")"
       return
     fi
     close_notepad
-    poll '! xdotool getwindowname "$window" > /dev/null 2>&1' 50
   done
   finish_run || return
   [ "$count" -ge 2 ] || fail "$count parts"
@@ -339,17 +380,10 @@ $(head -c 300 "$root/copied/$count")"
   fi
 }
 
-put_case "plain.bin"
-# Accented and Cyrillic: shown in the ANSI code page, the name would come
-# out garbled.
-put_case "café.bin"
-put_case "Привет.bin"
-get_case "plain.bin"
-# Notepad saves the text of an empty file in the ANSI code page; a name
-# it cannot hold there is saved as UTF-8 (with a byte-order mark) or UTF-16.
-get_case "café.bin"
-get_case "Привет.bin" End
-get_case "Привет.bin" Down
-parts_case
+case $1 in
+  put) put_case "$2" ;;
+  get) get_case "$2" "${3:-}" ;;
+  parts) parts_case ;;
+esac
 
 [ "$failures" -eq 0 ]

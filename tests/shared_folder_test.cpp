@@ -998,7 +998,7 @@ TEST_F(SharedFolder, AnEditorThatCannotStartIsNamedByItsPath) {
 TEST_F(SharedFolder, AnEditorScriptWithoutInterpreterLineRunsInTheShell) {
   if (on_windows()) GTEST_SKIP() << "POSIX scripts";
   // As a shell runs it: the system itself refuses a file without "#!".
-  write("../bin/notepad", "cp \"$1\" \"$HEXNOTE_EDITOR_STATE/seen\"\n");
+  write("../bin/notepad", "cp \"$1\" \"$HEXNOTE_EDITOR_STATE/seen\"\nsleep 1.1\n");
   fs::permissions(bin_ / "notepad", fs::perms::all);
   write("x.bin", "mine");
   const Outcome outcome = run({"x.bin"});

@@ -31,6 +31,21 @@ Status stdout_run(const std::string& path, std::string_view name) {
   });
 }
 
+Status stdout_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size) {
+  OutputFile out;
+  write_standard_output(out);
+  Status status = put_parts(path, name, part_text_size, [&out](const ShownPart&, const PartWriter& write) {
+    if (Status written = write(out); !written.ok()) return written;
+    // Each part reaches the reader whole as soon as it is written.
+    return out.sync();
+  });
+  if (!status.ok()) {
+    out.discard();
+    return status;
+  }
+  return out.close();
+}
+
 std::vector<Status> paste_run(Clipboard& clipboard) {
   InputFile text;
   if (Status status = clipboard.open_for_reading(text); !status.ok()) return {status};

@@ -3,6 +3,7 @@
 #ifndef HEXNOTE_APP_CHANNEL_RUNS_H_
 #define HEXNOTE_APP_CHANNEL_RUNS_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ Status copy_run(const std::string& path, std::string_view name, Clipboard& clipb
 
 // Writes the dump text of `path` to standard output.
 Status stdout_run(const std::string& path, std::string_view name);
+
+// Writes the texts of the parts of `path`, each of at most
+// `part_text_size` bytes, one after another to standard output, as
+// put_parts_run() would show them; fails as it does, or when standard
+// output takes no more (a broken pipe).
+Status stdout_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size);
 
 // Rebuilds what the dump texts on the clipboard name, by the rules of get
 // mode; the clipboard keeps its text. One outcome a dump, or the one

@@ -112,26 +112,30 @@ Status show_exchange_file(ExchangeFile& exchange, Editor& editor, UserConsole& c
   if (Status status = editor.hand_off_to_editor(kPutEditorCommand, exchange.folder(), how); !status.ok()) return status;
   // An editor that returned at once may still be reading the file, or hand
   // it to a window that shows it only now: a user at a terminal says when
-  // that is done. Without one, the file is given a while to be read; one
-  // that nothing read may never have been shown.
-  bool maybe_not_shown = false;
+  // that is done. Without one, nobody says so: the file is given a while to
+  // be read, and the run cannot end as a plain success either way.
+  std::optional<bool> read_in_grace;
   if (how == EditorReturn::kAtOnce) {
     if (console.at_terminal()) {
       [[maybe_unused]] const bool answered = console.wait_for_enter(
           "the editor returned at once: copy the text, close the editor's tab, then press Enter here");
     } else {
-      maybe_not_shown = !exchange.wait_until_read(kUnreadGrace);
+      read_in_grace = exchange.wait_until_read(kUnreadGrace);
     }
   }
   if (Status status = exchange.remove(); !status.ok()) {
     return Status::warning(kPutExchangeFile, "the editor has closed, but this file, which holds the dump, could not be removed (" +
                                                  status.reason() + ")");
   }
-  if (maybe_not_shown) {
-    return Status::warning(kPutExchangeFile, "the editor returned at once, and nothing read the dump within " +
-                                                 std::to_string(kUnreadGrace.count() / 1000) +
-                                                 " seconds: it may not have been shown; run hexnote at a terminal, "
-                                                 "which is asked, or with an editor that waits");
+  if (read_in_grace) {
+    const std::string seconds = std::to_string(kUnreadGrace.count() / 1000);
+    const std::string what = *read_in_grace
+                                 ? std::string("the editor returned at once: the dump was read and is removed, but it"
+                                               " may not have been shown")
+                                 : "the editor returned at once, and nothing read the dump within " + seconds +
+                                       " seconds: it may not have been shown";
+    return Status::warning(kPutExchangeFile,
+                           what + "; run hexnote at a terminal, which is asked, or with an editor that waits");
   }
   return {};
 }
@@ -224,12 +228,14 @@ Status put_parts(const std::string& path, std::string_view name, std::uint64_t p
     ShownPart part{number, plan->count, part_name(carried, number, plan->count), carried,
                    part_size(*plan, number, total), {}};
     Digest digest{};
-    shown = show(part, [&](OutputFile& out) {
-      Status status = write_part_text(source, carried, *plan, number, total, whole, all, out, digest);
+    Status status = show(part, [&](OutputFile& out) {
+      Status written = write_part_text(source, carried, *plan, number, total, whole, all, out, digest);
       part.digest_hex = digest_hex(digest);
-      return status;
+      return written;
     });
-    if (!shown.ok()) return shown;
+    if (!status.ok()) return status;
+    // The first warning says it, whatever the later parts did.
+    if (!shown.is_warning()) shown = std::move(status);
   }
   // The parts were read after the whole file's digest: a file changed in
   // between gave parts that do not make it.

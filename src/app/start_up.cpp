@@ -35,10 +35,6 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
         return stdin_run();
     }
   }
-  // Parts go through the editor or the clipboard, one after another.
-  if (options.part_size && options.channel == Channel::kStream) {
-    return {Status::error("--part-size", "is not built into this version yet for --stdout")};
-  }
   const std::string& file = *options.file;
   const std::string_view name = carried_name(file, kThisPlatform);
   Status status;
@@ -65,7 +61,7 @@ std::vector<Status> run_mode(const Options& options, Editor& editor, UserConsole
       break;
     }
     case Channel::kStream:
-      status = stdout_run(file, name);
+      status = options.part_size ? stdout_parts_run(file, name, *options.part_size) : stdout_run(file, name);
       break;
   }
   return {with_joined_arguments_hint(status, options.file_words, file)};

@@ -41,21 +41,25 @@ bool group_alive(pid_t group) {
 // Ends the editor's process group as the signal says, and waits for it a
 // little (nano saves its text aside on SIGTERM and SIGHUP, into the
 // private folder); what is still there then is killed, so that nothing of
-// it writes once the run has cleared up.
+// it writes once the run has cleared up. The terminal it was given comes
+// back once it has gone.
 void end_editor(int signal_number) {
   const auto group = static_cast<pid_t>(editor_ended_on_interrupt());
   if (group <= 0) return;
+  ::kill(-group, signal_number == SIGHUP ? SIGHUP : SIGTERM);
+  // A stopped editor must run to end.
+  ::kill(-group, SIGCONT);
+  // It keeps the terminal while it ends: taken from it, nano would be
+  // stopped giving the terminal its settings back, and killed unsaved.
+  for (int step = 0; step < 100 && group_alive(group); ++step) pause_a_little();
+  if (group_alive(group)) {
+    ::kill(-group, SIGKILL);
+    for (int step = 0; step < 25 && group_alive(group); ++step) pause_a_little();
+  }
   if (const int terminal = terminal_taken_back_on_interrupt(); terminal >= 0) {
     // SIGTTOU is held back in the handler, as every signal is.
     ::tcsetpgrp(terminal, ::getpgrp());
   }
-  ::kill(-group, signal_number == SIGHUP ? SIGHUP : SIGTERM);
-  // A stopped editor must run to end.
-  ::kill(-group, SIGCONT);
-  for (int step = 0; step < 100 && group_alive(group); ++step) pause_a_little();
-  if (!group_alive(group)) return;
-  ::kill(-group, SIGKILL);
-  for (int step = 0; step < 25 && group_alive(group); ++step) pause_a_little();
 }
 
 extern "C" void on_interrupt(int signal_number) {

@@ -12,6 +12,7 @@
 #include "base/terminal_sequences.h"
 #include "system/base64.h"
 #include "system/clipboard.h"
+#include "system/scratch_file.h"
 #include "system/terminal.h"
 
 namespace hexnote {
@@ -19,10 +20,6 @@ namespace {
 
 // The suggested part size, of the text: below largest_terminal_text().
 constexpr const char* kPartSizeHint = "64K";
-
-// How long the input pauses after the End line and its facts for the text
-// to end there: a terminal gives a paste in bursts milliseconds apart.
-constexpr int kPauseAfterFactsMs = 500;
 
 // The line that tells where the text went and how to tell that it arrived.
 std::string sent_line(TerminalMultiplexer through) {
@@ -34,11 +31,43 @@ std::string sent_line(TerminalMultiplexer through) {
       return "hexnote: the dump went through screen to the terminal as a clipboard sequence (OSC 52);"
              " paste to see whether the terminal took it\n";
     case TerminalMultiplexer::kNone:
+    case TerminalMultiplexer::kWindowsConsole:
       break;
   }
   return "hexnote: the dump went to the terminal as a clipboard sequence (OSC 52);"
          " paste to see whether the terminal took it\n";
 }
+
+// The text pasted, for a repair to read again: in a scratch file, so that
+// memory stays the same for any size, or in memory where none can be made.
+class PastedCopy {
+ public:
+  PastedCopy() { in_memory_ = !file_.create().ok(); }
+
+  Status append(std::string_view bytes) {
+    if (!in_memory_) return file_.append(bytes);
+    memory_.append(bytes);
+    return {};
+  }
+
+  void read_into(InputFile& text) {
+    if (!in_memory_) return file_.read_into(text);
+    auto at = std::make_shared<std::size_t>(0);
+    text.read_from(
+        [this, at](char* buffer, std::size_t capacity, std::size_t& count) {
+          count = std::min(capacity, memory_.size() - *at);
+          std::memcpy(buffer, memory_.data() + *at, count);
+          *at += count;
+          return Status();
+        },
+        kTerminalName);
+  }
+
+ private:
+  ScratchFile file_;
+  bool in_memory_ = false;
+  std::string memory_;
+};
 
 class TerminalClipboard final : public Clipboard {
  public:
@@ -64,7 +93,9 @@ class TerminalClipboard final : public Clipboard {
           std::string encoded;
           if (Status status = encode_base64(*held, encoded); !status.ok()) return status;
           const TerminalMultiplexer through = terminal_multiplexer();
-          if (Status status = write_to_terminal(clipboard_sequence(encoded, through)); !status.ok()) return status;
+          if (Status status = write_sequence_to_terminal(clipboard_sequence(encoded, through)); !status.ok()) {
+            return status;
+          }
           // On the terminal, not on stderr: the run is done, and a script
           // that reads stderr for failures is told of none.
           return write_to_terminal(sent_line(through));
@@ -79,31 +110,25 @@ class TerminalClipboard final : public Clipboard {
   // time (a repair reads the text again) gives the same text again.
   Status open_for_reading(InputFile& text) override {
     if (pasted_) {
-      auto at = std::make_shared<std::size_t>(0);
-      text.read_from(
-          [pasted = pasted_, at](char* buffer, std::size_t capacity, std::size_t& count) {
-            count = std::min(capacity, pasted->size() - *at);
-            std::memcpy(buffer, pasted->data() + *at, count);
-            *at += count;
-            return Status();
-          },
-          kTerminalName);
+      pasted_->read_into(text);
       return {};
     }
     auto input = std::make_shared<TerminalPasteInput>();
     if (Status status = input->open(); !status.ok()) return status;
     if (Status status = write_to_terminal("hexnote: paste the dump here\n"); !status.ok()) return status;
-    pasted_ = std::make_shared<std::string>();
+    pasted_ = std::make_shared<PastedCopy>();
     auto reading = std::make_shared<PastedText>();
     text.read_from(
         [input, reading, pasted = pasted_](char* buffer, std::size_t capacity, std::size_t& count) {
           count = 0;
           std::string taken;
           while (taken.empty() && !reading->ended()) {
-            // After the End line and its facts, a pause ends the text.
-            const int wait_ms = reading->may_end() ? kPauseAfterFactsMs : -1;
+            // After the End line, a pause ends the text: a short one once
+            // its facts are complete, a long one while they are not.
             std::size_t got = 0;
-            if (Status status = input->read(buffer, capacity, got, wait_ms); !status.ok()) return status;
+            if (Status status = input->read(buffer, capacity, got, reading->pause_ending_ms()); !status.ok()) {
+              return status;
+            }
             if (got == 0) break;
             reading->take(std::string_view(buffer, got), taken);
           }
@@ -117,8 +142,7 @@ class TerminalClipboard final : public Clipboard {
           // text never outgrows the buffer it came in.
           count = taken.size();
           std::memcpy(buffer, taken.data(), count);
-          pasted->append(taken);
-          return Status();
+          return pasted->append(taken);
         },
         kTerminalName);
     return {};
@@ -126,7 +150,7 @@ class TerminalClipboard final : public Clipboard {
 
  private:
   std::string why_no_other_;
-  std::shared_ptr<std::string> pasted_;  // the text pasted, once read
+  std::shared_ptr<PastedCopy> pasted_;  // the text pasted, once read
 };
 
 }  // namespace

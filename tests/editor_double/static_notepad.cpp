@@ -1,9 +1,11 @@
 // The editor double for runs under tight limits: a small static program
 // rather than a script, so that it starts where a shell might not. It lifts
 // the soft limits it inherited, records the call, and saves the prepared
-// "paste" into the exchange file, as the script double does.
+// "paste" into the exchange file, as the script double does, and stays open
+// a moment when shown a dump.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(shown, &byte, 1);
     ::close(shown);
+  }
+  // A dump stays shown a little over a second, as a user copying it keeps
+  // it, so that the run does not take the editor for one that returned at once.
+  if (std::strcmp(argv[1], "jputhexdump.txt") == 0) {
+    const timespec shown_for{1, 100'000'000};
+    ::nanosleep(&shown_for, nullptr);
   }
   std::snprintf(path, sizeof path, "%s/paste", state);
   const int paste = ::open(path, O_RDONLY);

@@ -226,6 +226,9 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     // fails here rather than crashing, and its run reads /dev/null.
     if (terminal < 0) ADD_FAILURE() << "no pseudo-terminal could be opened";
   }
+  int output_pipe[2] = {-1, -1};
+  const bool output_to_pipe = options.output_taken != std::string::npos;
+  if (output_to_pipe && pipe2(output_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     // A group of its own, so that a signal sent to the run in a test reaches
@@ -234,10 +237,13 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     // would otherwise take as the clipboard where no other is.
     if (setsid() < 0) setpgid(0, 0);
     if (chdir(options.folder.empty() ? work_.c_str() : options.folder.c_str()) != 0) _exit(126);
-    const int in = terminal >= 0     ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
+    // Opened without O_NOCTTY by the leader of a session that has none, the
+    // terminal becomes the session's, with this group in its foreground.
+    const int terminal_flags = O_RDWR | (options.controlling_terminal ? 0 : O_NOCTTY);
+    const int in = terminal >= 0     ? open(terminal_name.c_str(), terminal_flags)
                    : options.input  ? input_pipe[0]
                                     : open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = output_to_pipe ? output_pipe[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
@@ -299,7 +305,21 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  Started started{child, {}, terminal};
+  Started started{child, {}, terminal, {}, {}};
+  if (output_to_pipe) {
+    close(output_pipe[1]);
+    started.taken = std::make_shared<std::string>();
+    started.reader = std::thread([taken = started.taken, wanted = options.output_taken, fd = output_pipe[0]] {
+      char piece[4096];
+      while (taken->size() < wanted) {
+        const ssize_t got = ::read(fd, piece, std::min(sizeof piece, wanted - taken->size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        taken->append(piece, static_cast<std::size_t>(got));
+      }
+      close(fd);
+    });
+  }
   if (options.input) {
     close(input_pipe[0]);
     // A program that ends without reading its input must not end the tests.
@@ -341,11 +361,12 @@ Outcome EndToEnd::finish(Started& started) {
   int wait_status = 0;
   waitpid(started.pid, &wait_status, 0);
   if (started.feeder.joinable()) started.feeder.join();
+  if (started.reader.joinable()) started.reader.join();
   if (started.terminal >= 0) close(started.terminal);
   started.terminal = -1;
   Outcome outcome;
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  outcome.out = read_file(root_ / "stdout");
+  outcome.out = started.taken ? *started.taken : read_file(root_ / "stdout");
   outcome.err = read_file(root_ / "stderr");
   if (on_windows()) note_wine_start_failures(outcome.err);
   return outcome;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,11 +45,17 @@ struct RunOptions {
   // Standard input: /dev/null, unless it is closed or `input` is given.
   bool input_closed = false;
   const char* input = nullptr;
+  // Standard output is a pipe whose reader takes this many bytes, then goes
+  // as `head -c` does, where not npos; Outcome::out holds what it took.
+  std::size_t output_taken = std::string::npos;
   // `input` is given only once the editor double's late paste has been saved.
   bool input_after_late_paste = false;
   // Standard input is a terminal, which the test types into through
   // Started::terminal.
   bool terminal = false;
+  // That terminal is also the run's controlling terminal, with the run's
+  // group in its foreground, as a shell's job at a terminal has it.
+  bool controlling_terminal = false;
   // The locale wine runs in: its UTF-8 is how names reach the Linux file
   // system, and its language gives the ANSI code page (C: 1252, ja_JP: 932).
   std::string windows_locale = "C.UTF-8";
@@ -76,6 +83,8 @@ struct Started {
   int pid = -1;
   std::thread feeder;  // writes the run's input, where it has some
   int terminal = -1;   // the terminal's other side, where the input is one
+  std::thread reader;  // takes the run's output from a pipe, where it goes to one
+  std::shared_ptr<std::string> taken;  // what the reader took
 };
 
 bool on_windows();
@@ -84,6 +93,12 @@ bool on_windows();
 // start a process; tests/run_all.sh runs a failed test with such a line
 // once more.
 inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
+
+// The warning of a put whose editor returned at once, having read the
+// dump, with no terminal to ask at.
+inline constexpr const char* kReturnedAtOnce =
+    "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but it may not have "
+    "been shown; run hexnote at a terminal, which is asked, or with an editor that waits";
 
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.

@@ -8,7 +8,8 @@
 // "seen" and closes the window. It notes "window_shown", "saved" and
 // "window_closed" in the state folder as it goes. Where the state folder
 // holds "wait", "notepad FILE" shows the window itself and returns once it
-// has closed, as the classic Notepad does.
+// has closed, as the classic Notepad does; where it holds "heartbeat", the
+// window's process writes the time to "alive" as long as it runs.
 #include <windows.h>
 
 #include <string>
@@ -75,6 +76,16 @@ LRESULT CALLBACK on_message(HWND handle, UINT message, WPARAM wparam, LPARAM lpa
       CopyFileW((window.state + L"save").c_str(), window.file.c_str(), FALSE);
       window.saved = true;
       note(window.state + L"saved", "saved\n");
+    }
+    if (exists(window.state + L"heartbeat")) {
+      const HANDLE alive = CreateFileW((window.state + L"alive").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_ALWAYS, 0, nullptr);
+      if (alive != INVALID_HANDLE_VALUE) {
+        const std::string now = std::to_string(GetTickCount()) + "\n";
+        DWORD written = 0;
+        WriteFile(alive, now.data(), static_cast<DWORD>(now.size()), &written, nullptr);
+        CloseHandle(alive);
+      }
     }
     if (!window.retitled && exists(window.state + L"retitle")) {
       SetWindowTextW(handle, L"other.txt - Double");
