@@ -161,10 +161,7 @@ TEST_F(EditorReturn, PutAsksNothingWithoutATerminalOrFromAnEditorThatWaited) {
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(outcome.err, "");
     } else {
-      expect_warning(outcome,
-                     "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but "
-                     "it may not have been shown; run hexnote at a terminal, which is asked, or with an editor "
-                     "that waits");
+      expect_warning(outcome, kReturnedAtOnce);
       // Read at once, so the grace period is not waited out.
       EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(2));
     }

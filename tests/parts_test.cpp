@@ -43,15 +43,10 @@ std::size_t size_line_of(const std::string& text) {
   return at == std::string::npos ? 0 : std::stoul(text.substr(at + 9));
 }
 
-// The warning of a put whose editor returned at once with no terminal to
-// ask at, as the POSIX editor double does here: each part would otherwise
-// keep it open a second.
-const char kReturnedAtOnce[] =
-    "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but it may not "
-    "have been shown; run hexnote at a terminal, which is asked, or with an editor that waits";
-
 class Parts : public EndToEnd {
  protected:
+  // The POSIX editor double returns at once here: each part would
+  // otherwise keep it open a second.
   void SetUp() override {
     EndToEnd::SetUp();
     if (!on_windows()) std::ofstream(state_ / "at_once").close();

@@ -1,5 +1,6 @@
 // The terminal as the clipboard, where no other can be reached: runs in a
-// tmux of each test's own, without a display, as over SSH.
+// tmux of each test's own, without a display, as over SSH; the Windows
+// build under wine, in a window station of its own.
 #include <unistd.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // `text` quoted for sh.
-std::string quoted(const std::string& text) {
+std::string sh_quoted(const std::string& text) {
   std::string out = "'";
   for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -33,22 +34,22 @@ std::pair<int, std::string> command_output(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-class TerminalClipboard : public EndToEnd {
+// Runs in a tmux of the test's own.
+class InTmux : public EndToEnd {
  protected:
   void SetUp() override {
     EndToEnd::SetUp();
-    if (on_windows()) GTEST_SKIP() << "the terminal's clipboard is tested with the POSIX build in tmux";
     HEXNOTE_NEEDS_TOOL(have_program("tmux"), "tmux is missing");
     write_file(root_ / "tmux.conf", "set -g set-clipboard on\nset -g history-limit 100\n");
   }
 
-  ~TerminalClipboard() override {
-    if (started_) std::system(("tmux -S " + quoted(socket_.string()) + " kill-server 2>/dev/null").c_str());
+  ~InTmux() override {
+    if (started_) std::system(("tmux -S " + sh_quoted(socket_.string()) + " kill-server 2>/dev/null").c_str());
   }
 
   // tmux `arguments` on the test's own server.
   std::pair<int, std::string> tmux(const std::string& arguments) const {
-    return command_output("tmux -S " + quoted(socket_.string()) + " -f " + quoted((root_ / "tmux.conf").string()) +
+    return command_output("tmux -S " + sh_quoted(socket_.string()) + " -f " + sh_quoted((root_ / "tmux.conf").string()) +
                           " " + arguments + " 2>/dev/null");
   }
 
@@ -58,15 +59,25 @@ class TerminalClipboard : public EndToEnd {
   void start_in_tmux(const std::string& arguments) { start_in_tmux_with("true", arguments, "true"); }
 
   void start_in_tmux_with(const std::string& before, const std::string& arguments, const std::string& after) {
-    const std::string binary = env_or("HEXNOTE_BINARY", "hexnote");
-    const std::string shell = "cd " + quoted(work_.string()) + " && " + before +
-                              "; env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(binary) + " " + arguments +
-                              " 2> " + quoted((root_ / "err").string()) + "; echo $? > " +
-                              quoted((root_ / "status.tmp").string()) + "; " + after + "; mv " +
-                              quoted((root_ / "status.tmp").string()) + " " + quoted((root_ / "status").string()) +
+    const std::string shell = "cd " + sh_quoted(work_.string()) + " && " + before +
+                              "; env -u DISPLAY -u WAYLAND_DISPLAY " + program_ + " " + arguments +
+                              " 2> " + sh_quoted((root_ / "err").string()) + "; echo $? > " +
+                              sh_quoted((root_ / "status.tmp").string()) + "; " + after + "; mv " +
+                              sh_quoted((root_ / "status.tmp").string()) + " " + sh_quoted((root_ / "status").string()) +
                               "; exec sleep 600";
-    ASSERT_EQ(tmux("new-session -d -x 200 -y 50 " + quoted(shell)).first, 0) << "tmux did not start";
+    ASSERT_EQ(tmux("new-session -d -x 200 -y 50 " + sh_quoted(shell)).first, 0) << "tmux did not start";
     started_ = true;
+  }
+
+  // A new tmux server, for a test that starts a run more than once: one
+  // that is still ending would turn the next session away.
+  void restart_tmux() {
+    tmux("kill-server");
+    for (int tries = 0; tries < 100 && tmux("list-sessions").first == 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::filesystem::remove(socket_);
+    std::filesystem::remove(root_ / "status");
   }
 
   // Starts hexnote --paste as start_in_tmux does, `before` run first in the
@@ -74,8 +85,8 @@ class TerminalClipboard : public EndToEnd {
   // and "stty.after".
   void start_paste(const std::string& before = "true") {
     const std::string stty = "stty -g < /dev/tty > ";
-    start_in_tmux_with(before + "; " + stty + quoted((root_ / "stty.before").string()), "--paste",
-                       stty + quoted((root_ / "stty.after").string()));
+    start_in_tmux_with(before + "; " + stty + sh_quoted((root_ / "stty.before").string()), "--paste",
+                       stty + sh_quoted((root_ / "stty.after").string()));
   }
 
   // Waits until the pane shows `text`; false after 20 s.
@@ -91,7 +102,7 @@ class TerminalClipboard : public EndToEnd {
   // `bracketed` with the marks, where the program asked for them.
   void paste_into_pane(const std::string& text, bool bracketed = false) {
     write_file(root_ / "paste.txt", text);
-    ASSERT_EQ(tmux("load-buffer -b paste " + quoted((root_ / "paste.txt").string())).first, 0);
+    ASSERT_EQ(tmux("load-buffer -b paste " + sh_quoted((root_ / "paste.txt").string())).first, 0);
     ASSERT_EQ(tmux(std::string("paste-buffer -d -b paste") + (bracketed ? " -p" : "")).first, 0);
   }
 
@@ -113,6 +124,16 @@ class TerminalClipboard : public EndToEnd {
 
   fs::path socket_ = root_ / "tmux.socket";
   bool started_ = false;
+  std::string program_;  // the program under test, for sh
+};
+
+class TerminalClipboard : public InTmux {
+ protected:
+  void SetUp() override {
+    if (on_windows()) GTEST_SKIP() << "the POSIX build's terminal clipboard; the Windows build's is ConsoleClipboard";
+    InTmux::SetUp();
+    program_ = sh_quoted(env_or("HEXNOTE_BINARY", "hexnote"));
+  }
 };
 
 TEST_F(TerminalClipboard, CopyLandsInTmuxBufferThroughTheSequence) {
@@ -148,14 +169,7 @@ TEST_F(TerminalClipboard, PasteRebuildsFromWhatIsPastedWithEchoOffAndNoEndOfInpu
   for (const bool bracketed : {false, true}) {
     SCOPED_TRACE(bracketed ? "bracketed" : "plain");
     std::filesystem::remove(work_ / "pasted.bin");
-    std::filesystem::remove(root_ / "status");
-    // A new server for each way: one that is still ending would turn the
-    // next session away.
-    tmux("kill-server");
-    for (int tries = 0; tries < 100 && tmux("list-sessions").first == 0; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::filesystem::remove(socket_);
+    restart_tmux();
     start_paste(bracketed ? "printf '\\033[?2004h'" : "true");
     ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
     paste_into_pane(dump, bracketed);
@@ -191,12 +205,7 @@ TEST_F(TerminalClipboard, PausesInsideTheFactsDoNotEndThePaste) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    tmux("kill-server");
-    for (int tries = 0; tries < 100 && tmux("list-sessions").first == 0; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::filesystem::remove(socket_);
-    std::filesystem::remove(root_ / "status");
+    restart_tmux();
     start_paste();
     ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
     std::size_t at = 0;
@@ -257,6 +266,84 @@ TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) 
   EXPECT_NE(status, -1);
   EXPECT_NE(read_file(root_ / "err").find("hexnote: interrupted"), std::string::npos) << read_file(root_ / "err");
   EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
+  EXPECT_EQ(listing(), std::set<std::string>{});
+}
+
+// The Windows build under wine in tmux, started in a window station of its
+// own as an SSH server starts a session's programs: its clipboard reaches
+// no desktop, and the console's is the terminal's.
+class ConsoleClipboard : public InTmux {
+ protected:
+  void SetUp() override {
+    if (!on_windows()) GTEST_SKIP() << "the Windows build's console clipboard";
+    InTmux::SetUp();
+    const fs::path exe = std::getenv("HEXNOTE_WINDOWS_EXE");
+    const fs::path launcher = exe.parent_path() / "station_launcher.exe";
+    ASSERT_TRUE(fs::exists(launcher)) << launcher;
+    program_ = "WINEDEBUG=-all WINEPREFIX=" + sh_quoted(wine_prefix_) + " wine " + sh_quoted(launcher.string()) + " " +
+               sh_quoted((root_ / "modes").string()) + " " + sh_quoted(exe.string());
+  }
+
+  // The console's input and output modes before the run and after it, as
+  // the launcher saw them.
+  std::pair<std::string, std::string> modes() const {
+    std::string text = read_file(root_ / "modes");
+    if (text.ends_with("\n")) text.pop_back();
+    const std::size_t after = text.find("\nafter ");
+    if (!text.starts_with("before ") || after == std::string::npos) return {text, ""};
+    return {text.substr(7, after - 7), text.substr(after + 7)};
+  }
+};
+
+TEST_F(ConsoleClipboard, CopyGoesThroughTheConsoleToTheTerminal) {
+  const std::string bytes = random_bytes(20000, 61);
+  write("data.bin", bytes);
+  start_in_tmux("--copy data.bin");
+  ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "err"), "");
+  const auto [status, buffer] = tmux("show-buffer");
+  ASSERT_EQ(status, 0) << "no tmux buffer: the sequence did not get through the console";
+  EXPECT_EQ(buffer, expected_dump("data.bin", bytes));
+  EXPECT_NE(pane().find("hexnote: the dump went to the terminal as a clipboard sequence (OSC 52)"), std::string::npos)
+      << pane();
+  // The console takes escape sequences only while the run writes one.
+  const auto [before, after] = modes();
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ConsoleClipboard, PasteReadsTheConsoleWithEchoOffKeepsPairsWholeAndRepairs) {
+  const std::string bytes = random_bytes(30000, 62);
+  // A name with a character outside the BMP: the console gives it as the
+  // two halves of a pair, in two keys.
+  const std::string name = "\xF0\x9F\x98\x80 data.bin";
+  std::string dump = expected_dump(name, bytes);
+  // Two data lines joined: the repair reads the text kept from the paste.
+  dump.erase(dump.find("\r\n", dump.find("\r\n") + 2), 2);
+  start_in_tmux("--paste");
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  paste_into_pane(dump);
+  ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read_file(root_ / "err"), "");
+  EXPECT_EQ(listing(), std::set<std::string>{name});
+  EXPECT_EQ(read(name), bytes);
+  EXPECT_EQ(pane().find(dump.substr(30, 40)), std::string::npos) << pane();
+  const auto [before, after] = modes();
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ConsoleClipboard, CtrlCDuringAPasteGivesTheConsoleItsModeBack) {
+  const std::string dump = expected_dump("cut.bin", random_bytes(30000, 63));
+  start_in_tmux("--paste");
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  paste_into_pane(dump.substr(0, dump.size() / 2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(tmux("send-keys C-c").first, 0);
+  const int status = wait_for_status();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1);
+  EXPECT_NE(read_file(root_ / "err").find("hexnote: interrupted"), std::string::npos) << read_file(root_ / "err");
+  const auto [before, after] = modes();
+  EXPECT_EQ(after, before);
   EXPECT_EQ(listing(), std::set<std::string>{});
 }
 

@@ -48,6 +48,7 @@ TEST(TerminalSequences, Sequences) {
       {"aGk=", TerminalMultiplexer::kNone, "\x1b]52;c;aGk=\x07"},
       {"aGk=", TerminalMultiplexer::kTmux, "\x1b]52;c;aGk=\x07"},
       {"", TerminalMultiplexer::kNone, "\x1b]52;c;\x07"},
+      {"aGk=", TerminalMultiplexer::kWindowsConsole, "\x1b]52;c;aGk=\x1b\\"},
       {"aGk=", TerminalMultiplexer::kScreen, "\x1bP\x1b]52;c;aGk=\x07\x1b\\"},
       {long_base64, TerminalMultiplexer::kScreen,
        "\x1bP" + long_plain.substr(0, 76) + "\x1b\\\x1bP" + long_plain.substr(76) + "\x1b\\"},
@@ -77,11 +78,13 @@ TEST(TerminalSequences, LargestTextMakesTheLargestSequence) {
   const std::size_t largest = largest_terminal_text();
   EXPECT_TRUE(terminal_takes(largest));
   EXPECT_FALSE(terminal_takes(largest + 1));
-  EXPECT_LE(8 + base64_size(largest), kLargestTerminalSequence);
-  EXPECT_GT(8 + base64_size(largest + 3), kLargestTerminalSequence);
+  EXPECT_LE(9 + base64_size(largest), kLargestTerminalSequence);
+  EXPECT_GT(9 + base64_size(largest + 3), kLargestTerminalSequence);
   std::string encoded;
   ASSERT_TRUE(encode_base64(std::string(largest, 'x'), encoded).ok());
-  EXPECT_LE(clipboard_sequence(encoded, TerminalMultiplexer::kNone).size(), kLargestTerminalSequence);
+  for (const TerminalMultiplexer through : {TerminalMultiplexer::kNone, TerminalMultiplexer::kWindowsConsole}) {
+    EXPECT_LE(clipboard_sequence(encoded, through).size(), kLargestTerminalSequence);
+  }
 }
 
 TEST(TerminalSequences, Base64) {

@@ -73,6 +73,31 @@ TEST(Utf16, BytesThatStartNoCharacterBecomeReplacementCharacters) {
   EXPECT_EQ(utf16_of_utf8("\xc0\xaf"), u"\ufffd\ufffd");
 }
 
+TEST(Utf16, UnitsThatComeOneAtATimeJoinTheirPairs) {
+  // U+1F600 is D83D DE00; a pair split by anything else is two lone halves.
+  const struct {
+    std::u16string units;
+    std::string expected;
+  } cases[] = {
+      {u"a\u00e9\u20ac", "a\xC3\xA9\xE2\x82\xAC"},
+      {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {u"x\xD83D\xDE00\xD83D\xDE00y", "x\xF0\x9F\x98\x80\xF0\x9F\x98\x80y"},
+      {u"\xD83Dz", "\xED\xA0\xBDz"},
+      {u"\xDE00", "\xED\xB8\x80"},
+      {u"\xD83D\xD83D\xDE00", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+      {u"\xD83D", "\xED\xA0\xBD"},
+  };
+  for (const auto& c : cases) {
+    Utf16Units units;
+    std::string out;
+    for (const char16_t unit : c.units) units.take(unit, out);
+    units.finish(out);
+    EXPECT_EQ(out, c.expected);
+    // As a whole text converts.
+    EXPECT_EQ(out, utf8_of_utf16(c.units));
+  }
+}
+
 TEST(Windows1252, ReadsEachByteAsWindowsDoes) {
   const struct {
     std::string bytes;

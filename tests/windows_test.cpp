@@ -121,8 +121,8 @@ TEST_F(OnWindows, TheEditorFoundIsTheEditorStarted) {
     SCOPED_TRACE(row.folder);
     place(row.folder, false);
     write("x.bin", "data");
-    const Outcome outcome = run({"x.bin"}, {.windows_search_path = row.search_path});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // The batch double returns at once and shows no window.
+    expect_warning(run({"x.bin"}, {.windows_search_path = row.search_path}), kReturnedAtOnce);
     EXPECT_EQ(editor_calls(), std::vector<std::string>{"jputhexdump.txt"});
     EXPECT_FALSE(fs::exists(state_ / "decoy"));
     fs::remove(state_ / "decoy");
@@ -149,8 +149,8 @@ TEST_F(OnWindows, TheEditorLooksUpItsOwnProgramsOutsideTheCurrentFolder) {
          "type %1 > nul\r\n"
          "if defined NoDefaultCurrentDirectoryInExePath >\"%HEXNOTE_EDITOR_STATE%\\searched\" echo set\r\n";
   write("x.bin", "data");
-  const Outcome outcome = run({"x.bin"}, {.windows_search_path = windows_spelling(root_ / "wrapper")});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // It returns at once and shows no window.
+  expect_warning(run({"x.bin"}, {.windows_search_path = windows_spelling(root_ / "wrapper")}), kReturnedAtOnce);
   EXPECT_TRUE(fs::exists(state_ / "searched"));
 }
 

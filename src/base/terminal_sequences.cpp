@@ -1,10 +1,13 @@
 #include "base/terminal_sequences.h"
 
+#include <algorithm>
+
 namespace hexnote {
 namespace {
 
 constexpr std::string_view kStart = "\x1b]52;c;";
 constexpr std::string_view kEnd = "\x07";
+constexpr std::string_view kEndForConsole = "\x1b\\";
 
 }  // namespace
 
@@ -21,13 +24,14 @@ bool terminal_takes(std::size_t bytes) {
 }
 
 std::size_t largest_terminal_text() {
-  return (kLargestTerminalSequence - kStart.size() - kEnd.size()) / 4 * 3;
+  return (kLargestTerminalSequence - kStart.size() - std::max(kEnd.size(), kEndForConsole.size())) / 4 * 3;
 }
 
 std::string clipboard_sequence(std::string_view base64, TerminalMultiplexer through) {
+  const std::string_view end = through == TerminalMultiplexer::kWindowsConsole ? kEndForConsole : kEnd;
   std::string plain;
-  plain.reserve(kStart.size() + base64.size() + kEnd.size());
-  plain.append(kStart).append(base64).append(kEnd);
+  plain.reserve(kStart.size() + base64.size() + end.size());
+  plain.append(kStart).append(base64).append(end);
   if (through != TerminalMultiplexer::kScreen) return plain;
   std::string wrapped;
   wrapped.reserve(plain.size() + (plain.size() / kScreenChunk + 1) * 4);

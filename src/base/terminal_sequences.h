@@ -15,6 +15,9 @@ enum class TerminalMultiplexer {
   kNone,    // the terminal itself
   kTmux,    // tmux, which takes OSC 52 itself when its set-clipboard is on
   kScreen,  // GNU screen, which passes on only what its DCS strings wrap
+  // The Windows console, which hands the sequence on to the terminal it
+  // runs in ended with ST (ESC \); wine's drops a BEL there.
+  kWindowsConsole,
 };
 
 // The multiplexer the environment tells of: tmux where TMUX is set (not
@@ -35,16 +38,18 @@ inline constexpr std::size_t kScreenChunk = 76;
 constexpr std::size_t base64_size(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
 
 // Whether a text of `bytes` bytes fits one OSC 52 sequence a terminal
-// takes (the plain sequence, as the terminal receives it).
+// takes (the plain sequence, as the terminal receives it, with either
+// ending).
 bool terminal_takes(std::size_t bytes);
 
 // The largest text that terminal_takes.
 std::size_t largest_terminal_text();
 
 // The OSC 52 sequence that sets the clipboard to the text `base64` encodes,
-// ended with BEL, for `through`: plain for the terminal and for tmux (which
-// keeps it in a buffer and passes it on); for screen cut into DCS strings
-// of kScreenChunk bytes each (ESC P ... ESC \), which screen unwraps and
+// for `through`: plain and ended with BEL for the terminal and for tmux
+// (which keeps it in a buffer and passes it on), ended with ST for the
+// Windows console; for screen ended with BEL and cut into DCS strings of
+// kScreenChunk bytes each (ESC P ... ESC \), which screen unwraps and
 // passes on as one sequence.
 std::string clipboard_sequence(std::string_view base64, TerminalMultiplexer through);
 

@@ -116,4 +116,29 @@ std::string utf8_of_windows_1252(std::string_view bytes) {
   return text;
 }
 
+void Utf16Units::take(char16_t unit, std::string& out) {
+  char bytes[8];
+  char* end = bytes;
+  if (high_ != 0 && is_low_surrogate(unit)) {
+    end = put_utf8(code_point_of_pair(high_, unit), end);
+    high_ = 0;
+  } else {
+    if (high_ != 0) end = put_utf8(high_, end);
+    high_ = 0;
+    if (is_high_surrogate(unit)) {
+      high_ = unit;
+    } else {
+      end = put_utf8(unit, end);
+    }
+  }
+  out.append(bytes, end);
+}
+
+void Utf16Units::finish(std::string& out) {
+  if (high_ == 0) return;
+  char bytes[4];
+  out.append(bytes, put_utf8(high_, bytes));
+  high_ = 0;
+}
+
 }  // namespace hexnote

@@ -63,6 +63,21 @@ std::string utf8_of_utf16(std::u16string_view text);
 // byte that starts no character gives U+FFFD.
 std::u16string utf16_of_utf8(std::string_view text);
 
+// UTF-16 units that come one at a time, as a console gives the keys of a
+// paste, turned into UTF-8: the two halves of a pair as the one character
+// they stand for, also when they come in two calls; a lone half in its
+// three-byte form, as utf8_of_utf16() gives it.
+class Utf16Units {
+ public:
+  // Appends to `out` what `unit` completes.
+  void take(char16_t unit, std::string& out);
+  // Appends a high half still waiting for its other, alone.
+  void finish(std::string& out);
+
+ private:
+  char16_t high_ = 0;  // the high half taken last, 0 for none
+};
+
 }  // namespace hexnote
 
 #endif  // HEXNOTE_BASE_UNICODE_H_

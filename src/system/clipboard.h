@@ -36,8 +36,9 @@ class Clipboard {
   virtual bool reads_back() const { return true; }
 };
 
-// The clipboard of this system: on Windows the system's own; elsewhere the
-// display's, through the program that serves it after hexnote has ended
+// The clipboard of this system: on Windows the system's own, or the
+// terminal's in a window station that is not the interactive one (a
+// session over SSH); elsewhere the display's, through the program that serves it after hexnote has ended
 // (wl-copy and wl-paste under Wayland, xclip or xsel under X11) found on
 // the command search path, never in the current folder; without a display
 // or such a program, the terminal's (see terminal_clipboard). Fails, in one

@@ -297,9 +297,29 @@ TextBeingRead::~TextBeingRead() {
   if (clipboard != nullptr) clipboard->close();
 }
 
+// Whether the process's window station is the interactive one, whose
+// clipboard is the desktop's; taken as so where it cannot be told.
+bool on_interactive_station() {
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  const HWINSTA station = GetProcessWindowStation();
+  if (station == nullptr || !GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, &needed)) {
+    return true;
+  }
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
 }  // namespace
 
 Status system_clipboard(std::unique_ptr<Clipboard>& clipboard) {
+  // A process of a window station that is not the interactive one (a
+  // session over SSH, a service) has a clipboard of that station's own,
+  // which no user sees: there the terminal is the one to reach.
+  if (!on_interactive_station()) {
+    return terminal_clipboard("this session's clipboard reaches no desktop (it runs in a window station of its own, "
+                              "as over SSH)",
+                              clipboard);
+  }
   auto windows = std::make_unique<WindowsClipboard>();
   if (Status status = windows->reachable(); !status.ok()) return status;
   clipboard = std::move(windows);

@@ -22,13 +22,18 @@ inline constexpr const char* kTerminalName = "terminal";
 bool terminal_reachable();
 
 // What stands between hexnote and the terminal, from the environment
-// (TMUX, TERM, STY); always none on Windows.
+// (TMUX, TERM, STY); on Windows always the console.
 TerminalMultiplexer terminal_multiplexer();
 
-// Writes `bytes` to the terminal, all of them. On Windows the console
-// is asked to take escape sequences first. Fails, naming the terminal,
+// Writes `bytes` to the terminal, all of them. Fails, naming the terminal,
 // when it cannot be opened or written.
 Status write_to_terminal(std::string_view bytes);
+
+// Writes the escape sequence `sequence` to the terminal as
+// write_to_terminal() does. On Windows the console is made to take escape
+// sequences while it is written, and given its mode back afterwards, also
+// by an interrupt; fails, saying so, where the console cannot take them.
+Status write_sequence_to_terminal(std::string_view sequence);
 
 // The terminal's input while a text is pasted into it: echo off, so that
 // megabytes of digits do not scroll by, and each byte as it comes, with

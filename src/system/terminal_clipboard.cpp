@@ -31,6 +31,7 @@ std::string sent_line(TerminalMultiplexer through) {
       return "hexnote: the dump went through screen to the terminal as a clipboard sequence (OSC 52);"
              " paste to see whether the terminal took it\n";
     case TerminalMultiplexer::kNone:
+    case TerminalMultiplexer::kWindowsConsole:
       break;
   }
   return "hexnote: the dump went to the terminal as a clipboard sequence (OSC 52);"
@@ -92,7 +93,9 @@ class TerminalClipboard final : public Clipboard {
           std::string encoded;
           if (Status status = encode_base64(*held, encoded); !status.ok()) return status;
           const TerminalMultiplexer through = terminal_multiplexer();
-          if (Status status = write_to_terminal(clipboard_sequence(encoded, through)); !status.ok()) return status;
+          if (Status status = write_sequence_to_terminal(clipboard_sequence(encoded, through)); !status.ok()) {
+            return status;
+          }
           // On the terminal, not on stderr: the run is done, and a script
           // that reads stderr for failures is told of none.
           return write_to_terminal(sent_line(through));

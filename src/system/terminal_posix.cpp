@@ -62,6 +62,8 @@ Status write_to_terminal(std::string_view bytes) {
   return {};
 }
 
+Status write_sequence_to_terminal(std::string_view sequence) { return write_to_terminal(sequence); }
+
 Status TerminalPasteInput::open() {
   close();
   const int terminal = open_terminal(O_RDWR);

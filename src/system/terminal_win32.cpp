@@ -2,6 +2,11 @@
 // reach it whatever the standard handles are.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "base/unicode.h"
 #include "system/os_error.h"
 #include "system/terminal.h"
 
@@ -17,15 +22,49 @@ HANDLE open_console(const wchar_t* name) {
                      0, nullptr);
 }
 
+// Writes all of `bytes` to `console`.
+Status write_all(HANDLE console, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD step = bytes.size() > 65536 ? 65536 : static_cast<DWORD>(bytes.size());
+    DWORD done = 0;
+    if (!WriteFile(console, bytes.data(), step, &done, nullptr)) return last_os_error(kTerminalName);
+    bytes.remove_prefix(done);
+  }
+  return {};
+}
+
 // The console input a TerminalPasteInput holds and the mode it had, where
-// the interrupt handler's thread can reach them.
+// the interrupt handler's thread can reach them, and what its keys gave
+// that the caller has not yet taken.
 HANDLE paste_console = INVALID_HANDLE_VALUE;
 DWORD paste_mode = 0;
+std::string paste_pending;
+Utf16Units paste_units;
 
 void restore_paste_console() {
   if (paste_console == INVALID_HANDLE_VALUE) return;
   FlushConsoleInputBuffer(paste_console);
   SetConsoleMode(paste_console, paste_mode);
+}
+
+// The console output that write_sequence_to_terminal() made take escape
+// sequences, and the mode it had.
+HANDLE sequence_console = INVALID_HANDLE_VALUE;
+DWORD sequence_mode = 0;
+
+void restore_sequence_console() {
+  if (sequence_console != INVALID_HANDLE_VALUE) SetConsoleMode(sequence_console, sequence_mode);
+}
+
+// Appends to paste_pending what the console's input `record` brings.
+void take_key(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT) return;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+  // A character the keyboard has no key for comes as Alt and digits of the
+  // numeric keypad, the character itself with the release of Alt.
+  if (unit == 0 || !(key.bKeyDown || key.wVirtualKeyCode == VK_MENU)) return;
+  for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat) paste_units.take(unit, paste_pending);
 }
 
 }  // namespace
@@ -37,27 +76,57 @@ bool terminal_reachable() {
   return true;
 }
 
-TerminalMultiplexer terminal_multiplexer() { return TerminalMultiplexer::kNone; }
+TerminalMultiplexer terminal_multiplexer() { return TerminalMultiplexer::kWindowsConsole; }
 
 Status write_to_terminal(std::string_view bytes) {
   HANDLE console = open_console(L"CONOUT$");
   if (console == INVALID_HANDLE_VALUE) return last_os_error(kTerminalName);
-  // Windows Terminal takes escape sequences as they are; the classic
-  // console only once asked to, and keeps the mode it had afterwards.
+  const Status status = write_all(console, bytes);
+  CloseHandle(console);
+  return status;
+}
+
+Status write_sequence_to_terminal(std::string_view sequence) {
+  HANDLE console = open_console(L"CONOUT$");
+  if (console == INVALID_HANDLE_VALUE) return last_os_error(kTerminalName);
   DWORD mode = 0;
-  const bool had_mode = GetConsoleMode(console, &mode) != 0;
-  if (had_mode) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  Status status;
-  while (!bytes.empty() && status.ok()) {
-    const DWORD step = bytes.size() > 65536 ? 65536 : static_cast<DWORD>(bytes.size());
-    DWORD done = 0;
-    if (!WriteFile(console, bytes.data(), step, &done, nullptr)) {
-      status = last_os_error(kTerminalName);
-    } else {
-      bytes.remove_prefix(done);
+  if (!GetConsoleMode(console, &mode)) {
+    Status status = last_os_error(kTerminalName);
+    CloseHandle(console);
+    return status;
+  }
+  // Windows Terminal's console takes escape sequences as they are; the
+  // classic console only once asked to, and keeps the mode it is given
+  // after the run: it gets its own back, also from an interrupt.
+  std::optional<TerminalRestoredOnInterrupt> restored;
+  const DWORD wanted = mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  if (wanted != mode) {
+    {
+      DeferredInterrupts deferred;
+      sequence_console = console;
+      sequence_mode = mode;
+      restored.emplace(restore_sequence_console);
+    }
+    if (!SetConsoleMode(console, wanted)) {
+      {
+        DeferredInterrupts deferred;
+        sequence_console = INVALID_HANDLE_VALUE;
+        restored.reset();
+      }
+      CloseHandle(console);
+      // Before Windows 10 the console shows a sequence as text.
+      return Status::error(kTerminalName,
+                           "this console takes no escape sequences, so it cannot reach the clipboard of the "
+                           "terminal it runs in");
     }
   }
-  if (had_mode) SetConsoleMode(console, mode);
+  const Status status = write_all(console, sequence);
+  if (restored) {
+    DeferredInterrupts deferred;
+    restore_sequence_console();
+    sequence_console = INVALID_HANDLE_VALUE;
+    restored.reset();
+  }
   CloseHandle(console);
   return status;
 }
@@ -76,6 +145,8 @@ Status TerminalPasteInput::open() {
     DeferredInterrupts deferred;
     paste_console = console;
     paste_mode = mode;
+    paste_pending.clear();
+    paste_units = Utf16Units();
     restored_.emplace(restore_paste_console);
   }
   // Characters as they come, not echoed; Ctrl+C stays an interrupt.
@@ -90,7 +161,7 @@ Status TerminalPasteInput::open() {
 Status TerminalPasteInput::read(char* buffer, std::size_t capacity, std::size_t& count, int wait_ms) {
   count = 0;
   const DWORD start = GetTickCount();
-  while (count == 0) {
+  while (paste_pending.empty()) {
     DWORD waited = wait_ms < 0 ? INFINITE : static_cast<DWORD>(wait_ms);
     if (wait_ms >= 0) {
       const DWORD spent = GetTickCount() - start;
@@ -100,33 +171,17 @@ Status TerminalPasteInput::read(char* buffer, std::size_t capacity, std::size_t&
     const DWORD ready = WaitForSingleObject(paste_console, waited);
     if (ready == WAIT_TIMEOUT) return {};
     if (ready != WAIT_OBJECT_0) return last_os_error(kTerminalName);
-    // The console's events: only keys pressed carry the pasted characters,
-    // in UTF-16, given on as UTF-8.
+    // The console's events: only keys carry the pasted characters, in
+    // UTF-16, given on as UTF-8 (a pair's halves come as two keys).
     INPUT_RECORD records[128];
     DWORD got = 0;
-    const DWORD fits = static_cast<DWORD>(capacity / 3 < 128 ? capacity / 3 : 128);
-    if (fits == 0) return {};
-    if (!ReadConsoleInputW(paste_console, records, fits, &got)) return last_os_error(kTerminalName);
-    for (DWORD i = 0; i < got; ++i) {
-      if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
-      const auto unit = static_cast<unsigned>(records[i].Event.KeyEvent.uChar.UnicodeChar);
-      if (unit == 0) continue;
-      for (WORD repeat = 0; repeat < records[i].Event.KeyEvent.wRepeatCount && count + 3 <= capacity; ++repeat) {
-        if (unit < 0x80) {
-          buffer[count++] = static_cast<char>(unit);
-        } else if (unit < 0x800) {
-          buffer[count++] = static_cast<char>(0xC0 | (unit >> 6));
-          buffer[count++] = static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-          // A surrogate half goes as it is: a dump is ASCII but for its
-          // name, which the reader checks.
-          buffer[count++] = static_cast<char>(0xE0 | (unit >> 12));
-          buffer[count++] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-          buffer[count++] = static_cast<char>(0x80 | (unit & 0x3F));
-        }
-      }
-    }
+    if (!ReadConsoleInputW(paste_console, records, 128, &got)) return last_os_error(kTerminalName);
+    for (DWORD i = 0; i < got; ++i) take_key(records[i]);
   }
+  // What does not fit waits for the next read.
+  count = std::min(capacity, paste_pending.size());
+  paste_pending.copy(buffer, count);
+  paste_pending.erase(0, count);
   return {};
 }
 
@@ -136,6 +191,8 @@ void TerminalPasteInput::close() {
   restore_paste_console();
   CloseHandle(paste_console);
   paste_console = INVALID_HANDLE_VALUE;
+  paste_pending.clear();
+  paste_units = Utf16Units();
   restored_.reset();
 }
 

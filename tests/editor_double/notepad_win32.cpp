@@ -25,6 +25,8 @@ constexpr DWORD kShownFor = 600;
 // After hexnote has looked for a window for 3 seconds.
 constexpr DWORD kPastedLaterAfter = 4000;
 constexpr UINT_PTR kTimer = 1;
+// A hold on the dump of put mode lasts at least this long, as a user's.
+constexpr ULONGLONG kHeldAtLeast = 1100;
 
 std::wstring state_folder() {
   wchar_t buffer[32768];
@@ -135,6 +137,7 @@ void start_paste_later(const std::wstring& file) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  const ULONGLONG started = GetTickCount64();
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
   if (args == nullptr) return 2;
@@ -158,6 +161,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (held != "*" && held != utf8(file) && held != "#" + std::to_string(call)) return 0;
     append(state + L"holding", "holding\r\n");
     while (exists(state + L"hold")) Sleep(20);
+    // Held open for less than a second it would count as returned at once,
+    // which a test asks for with "at_once".
+    const std::size_t slash = file.find_last_of(L"\\/");
+    if (file.substr(slash + 1) == L"jputhexdump.txt" && !exists(state + L"at_once")) {
+      const ULONGLONG held_for = GetTickCount64() - started;
+      if (held_for < kHeldAtLeast) Sleep(static_cast<DWORD>(kHeldAtLeast - held_for));
+    }
   } else {
     show_window(instance, file);
   }

@@ -94,6 +94,12 @@ bool on_windows();
 // once more.
 inline constexpr const char* kWineStartFailure = "wine could not start a process: ";
 
+// The warning of a put whose editor returned at once, having read the
+// dump, with no terminal to ask at.
+inline constexpr const char* kReturnedAtOnce =
+    "hexnote: jputhexdump.txt: the editor returned at once: the dump was read and is removed, but it may not have "
+    "been shown; run hexnote at a terminal, which is asked, or with an editor that waits";
+
 // Whether the tests run under CI=true, where a tool a test needs must be
 // there: its absence fails the test instead of skipping it.
 bool under_ci();
