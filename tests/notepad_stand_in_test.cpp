@@ -50,7 +50,8 @@ TEST_F(NotepadStandIn, GivesAnEditorThatReturnsAtOnceItsOptionToWait) {
   // Editors that note their name and what they were given, on the search path.
   const fs::path bin = dir_ / "bin";
   fs::create_directory(bin);
-  for (const char* name : {"code", "codium", "subl", "gvim", "gview", "kate", "gedit", "xed", "nvim-qt", "vim"}) {
+  for (const char* name : {"code", "codium", "subl", "gvim", "gview", "kate", "gedit", "xed", "nvim-qt", "mousepad",
+                           "vim"}) {
     std::ofstream(bin / name) << "#!/bin/sh\nfor last; do :; done\necho \"${0##*/} $*\" >> \"$last\"\n";
     fs::permissions(bin / name, fs::perms::owner_all);
   }
@@ -68,11 +69,13 @@ TEST_F(NotepadStandIn, GivesAnEditorThatReturnsAtOnceItsOptionToWait) {
       {"gedit", "gedit --wait file.txt"},
       {"xed", "xed --wait file.txt"},
       {"nvim-qt", "nvim-qt --nofork file.txt"},
+      {"mousepad", "mousepad --disable-server file.txt"},
       // An option to wait that is there already, in either spelling.
       {"code -w", "code -w file.txt"},
       {"code --new-window --wait", "code --new-window --wait file.txt"},
       {"gvim --nofork", "gvim --nofork file.txt"},
       {"kate -b", "kate -b file.txt"},
+      {"mousepad --disable-server", "mousepad --disable-server file.txt"},
       // Not an option to wait, though it looks like one of another editor's.
       {"gvim -w log", "gvim -f -w log file.txt"},
       // A terminal editor waits anyway.

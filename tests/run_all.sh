@@ -70,9 +70,20 @@ skips_file=$(mktemp)
 # run_ctest BUILD: runs the tests of BUILD and adds their outcome to the
 # sums; a failed test does not stop the other builds' tests.
 run_ctest() {
+  start_ctest "$1"
+  count_ctest "$1"
+}
+
+# start_ctest BUILD: runs the tests of BUILD, for count_ctest to add up.
+start_ctest() {
+  rm -f "$(pwd)/$1/ctest-results.xml"
+  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error --output-junit "$(pwd)/ctest-results.xml") || true
+}
+
+# count_ctest BUILD: adds the outcome of the tests start_ctest ran in BUILD
+# to the sums.
+count_ctest() {
   report="$(pwd)/$1/ctest-results.xml"
-  rm -f "$report"
-  (cd "$1" && ctest -j "$jobs" --output-on-failure --no-tests=error --output-junit "$report") || true
   if [ -f "$report" ]; then
     total=$(junit_count "$report" tests)
     failures=$(junit_count "$report" failures)
@@ -141,9 +152,12 @@ if command -v x86_64-w64-mingw32-g++-posix > /dev/null 2>&1 && command -v wine >
       missing "Xvfb" "the tests that need a display"
     fi
   fi
-  [ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1 || true
-  # One wine server for all the runs, rather than one started per run.
-  wineserver -p 2> /dev/null || true
+  # The prefix is made while the Linux build is built; before its tests,
+  # one wine server for all the runs, rather than one started per run.
+  if [ ! -d "$WINEPREFIX" ]; then
+    wineboot --init > /dev/null 2>&1 &
+    wineboot_pid=$!
+  fi
   # The end-to-end tests run in prefixes of their own beside it, each with
   # a server that outlives its runs by a minute; all end with the tests.
   trap 'status=$?; wineserver -k 2> /dev/null || true
@@ -158,19 +172,51 @@ command -v groff > /dev/null 2>&1 || missing "groff" "the manual page test"
 command -v mandoc > /dev/null 2>&1 || missing "mandoc" "the manual page test"
 cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
+
+# The sanitizer and fuzz builds are built while the tests of build/ run, at
+# the lowest priority, so that they take only what those tests leave; their
+# output is held until the tests and the package test are done.
+later_builds_log=$(mktemp)
+(
+  set -e
+  cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  nice -n 19 cmake --build build-asan -j "$jobs"
+  if command -v clang++ > /dev/null 2>&1; then
+    CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
+    nice -n 19 cmake --build build-fuzz -j "$jobs"
+  fi
+) > "$later_builds_log" 2>&1 &
+later_builds_pid=$!
+
+if [ -n "$windows_exe" ]; then
+  [ -z "${wineboot_pid:-}" ] || wait "$wineboot_pid" || true
+  wineserver -p 2> /dev/null || true
+fi
 run_ctest build
 if sh tests/package_test.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 ran="$ran, the package test"
 
-cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build-asan -j "$jobs"
-run_ctest build-asan
+later_builds=0
+wait "$later_builds_pid" || later_builds=$?
+cat "$later_builds_log"
+rm -f "$later_builds_log"
+[ "$later_builds" = 0 ] || exit "$later_builds"
 
+# The fuzz targets run for a fixed time on a core each, beside the tests of
+# the sanitizer build; their output follows those tests'.
+fuzz_pid=
 if command -v clang++ > /dev/null 2>&1; then
-  CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
-  cmake --build build-fuzz -j "$jobs"
-  run_ctest build-fuzz
+  fuzz_log=$(mktemp)
+  start_ctest build-fuzz > "$fuzz_log" 2>&1 &
+  fuzz_pid=$!
 else
   missing "clang++" "the fuzz targets"
+fi
+run_ctest build-asan
+if [ -n "$fuzz_pid" ]; then
+  wait "$fuzz_pid" || true
+  cat "$fuzz_log"
+  rm -f "$fuzz_log"
+  count_ctest build-fuzz
 fi
 [ "$failed" = 0 ]

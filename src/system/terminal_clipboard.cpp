@@ -46,17 +46,18 @@ class PastedCopy {
 
   Status append(std::string_view bytes) {
     if (!in_memory_) return file_.append(bytes);
-    memory_.append(bytes);
+    memory_->append(bytes);
     return {};
   }
 
+  // Makes `text` read all that was appended, from the start.
   void read_into(InputFile& text) {
     if (!in_memory_) return file_.read_into(text);
     auto at = std::make_shared<std::size_t>(0);
     text.read_from(
-        [this, at](char* buffer, std::size_t capacity, std::size_t& count) {
-          count = std::min(capacity, memory_.size() - *at);
-          std::memcpy(buffer, memory_.data() + *at, count);
+        [memory = memory_, at](char* buffer, std::size_t capacity, std::size_t& count) {
+          count = std::min(capacity, memory->size() - *at);
+          std::memcpy(buffer, memory->data() + *at, count);
           *at += count;
           return Status();
         },
@@ -66,7 +67,7 @@ class PastedCopy {
  private:
   ScratchFile file_;
   bool in_memory_ = false;
-  std::string memory_;
+  std::shared_ptr<std::string> memory_ = std::make_shared<std::string>();
 };
 
 class TerminalClipboard final : public Clipboard {

@@ -158,7 +158,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } else if (exists(state + L"hold")) {
     std::string held = read_bytes(state + L"hold");
     while (!held.empty() && (held.back() == '\n' || held.back() == '\r' || held.back() == ' ')) held.pop_back();
-    if (held != "*" && held != utf8(file) && held != "#" + std::to_string(call)) return 0;
+    const bool this_call = held.starts_with('#') && held.substr(1) == std::to_string(call);
+    if (held != "*" && held != utf8(file) && !this_call) return 0;
     append(state + L"holding", "holding\r\n");
     while (exists(state + L"hold")) Sleep(20);
     // Held open for less than a second it would count as returned at once,
