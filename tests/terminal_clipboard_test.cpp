@@ -269,6 +269,36 @@ TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) 
   EXPECT_EQ(listing(), std::set<std::string>{});
 }
 
+TEST_F(TerminalClipboard, CtrlZDuringAPasteGivesTheShellItsTerminalAndFgTheRunsSettings) {
+  const std::string bytes = random_bytes(30000, 59);
+  const std::string dump = expected_dump("stopped.bin", bytes);
+  // A shell with job control, which notes the terminal's settings once the
+  // run has stopped and then brings it back.
+  const std::string stty = "stty -g < /dev/tty > ";
+  start_in_tmux_with("set -m; " + stty + sh_quoted((root_ / "stty.before").string()), "--paste",
+                     stty + sh_quoted((root_ / "stty.stopped").string()) + "; fg > /dev/null; echo $? > " +
+                         sh_quoted((root_ / "status.tmp").string()) + "; " + stty +
+                         sh_quoted((root_ / "stty.after").string()));
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  const std::size_t half = dump.find("\r\n", dump.size() / 2) + 2;
+  paste_into_pane(dump.substr(0, half));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(tmux("send-keys C-z").first, 0);
+  // The shell makes the file before stty writes to it.
+  const auto noted = [this] { return fs::exists(root_ / "stty.stopped") && fs::file_size(root_ / "stty.stopped") > 0; };
+  for (int step = 0; step < 200 && !noted(); ++step) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(noted()) << pane();
+  EXPECT_EQ(read_file(root_ / "stty.stopped"), read_file(root_ / "stty.before"));
+  // Brought back, it reads on with its echo off again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  paste_into_pane(dump.substr(half));
+  ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read("stopped.bin"), bytes);
+  EXPECT_EQ(pane().find(dump.substr(half, 32)), std::string::npos) << pane();
+  EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
+  EXPECT_EQ(listing(), std::set<std::string>{"stopped.bin"});
+}
+
 // The Windows build under wine in tmux, started in a window station of its
 // own as an SSH server starts a session's programs: its clipboard reaches
 // no desktop, and the console's is the terminal's.
