@@ -174,17 +174,29 @@ cmake -S . -B build -DHEXNOTE_WINDOWS_EXE="$windows_exe" > /dev/null
 cmake --build build -j "$jobs"
 
 # The sanitizer and fuzz builds are built while the tests of build/ run, at
-# the lowest priority, so that they take only what those tests leave; their
-# output is held until the tests and the package test are done.
+# the lowest priority, so that they take only what those tests leave; the
+# fuzz targets, which run for a fixed time on a core each, run as soon as
+# they are built. Their output is held until the tests of build/ and the
+# package test are done, and the fuzz targets' until the sanitizer tests
+# are.
+fuzz=false
+if command -v clang++ > /dev/null 2>&1; then
+  fuzz=true
+else
+  missing "clang++" "the fuzz targets"
+fi
 later_builds_log=$(mktemp)
+fuzz_log=$(mktemp)
 (
   set -e
-  cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  nice -n 19 cmake --build build-asan -j "$jobs"
-  if command -v clang++ > /dev/null 2>&1; then
+  if $fuzz; then
     CXX=clang++ cmake -S . -B build-fuzz -DHEXNOTE_FUZZ=ON -DHEXNOTE_TESTS=OFF > /dev/null
     nice -n 19 cmake --build build-fuzz -j "$jobs"
+    start_ctest build-fuzz > "$fuzz_log" 2>&1 &
   fi
+  cmake -S . -B build-asan -DHEXNOTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  nice -n 19 cmake --build build-asan -j "$jobs"
+  wait
 ) > "$later_builds_log" 2>&1 &
 later_builds_pid=$!
 
@@ -201,22 +213,10 @@ wait "$later_builds_pid" || later_builds=$?
 cat "$later_builds_log"
 rm -f "$later_builds_log"
 [ "$later_builds" = 0 ] || exit "$later_builds"
-
-# The fuzz targets run for a fixed time on a core each, beside the tests of
-# the sanitizer build; their output follows those tests'.
-fuzz_pid=
-if command -v clang++ > /dev/null 2>&1; then
-  fuzz_log=$(mktemp)
-  start_ctest build-fuzz > "$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-else
-  missing "clang++" "the fuzz targets"
-fi
 run_ctest build-asan
-if [ -n "$fuzz_pid" ]; then
-  wait "$fuzz_pid" || true
+if $fuzz; then
   cat "$fuzz_log"
-  rm -f "$fuzz_log"
   count_ctest build-fuzz
 fi
+rm -f "$fuzz_log"
 [ "$failed" = 0 ]
