@@ -30,6 +30,9 @@ class WindowsLikeClipboard final : public Clipboard {
   std::vector<std::string> puts;
   // The other side, in each wait: whether it changed the text.
   std::function<bool()> other_side;
+  // What a put ends with, once the text is there: the other side may
+  // change it before it is read back.
+  std::function<Status()> after_put = [] { return Status(); };
 
   Status open_for_writing(OutputFile& out) override {
     auto pending = std::make_shared<std::string>();
@@ -39,11 +42,10 @@ class WindowsLikeClipboard final : public Clipboard {
           return Status();
         },
         [this, pending](bool complete) {
-          if (complete) {
-            text = *pending;
-            puts.push_back(text);
-          }
-          return Status();
+          if (!complete) return Status();
+          text = *pending;
+          puts.push_back(text);
+          return after_put();
         },
         kClipboardName);
     return {};
@@ -141,6 +143,57 @@ TEST_F(FollowRuns, SenderAndReceiverReadTheClipboardsUtf16) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(".")) left.insert(entry.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"from", name}));
+}
+
+// The message the Windows clipboard gives when what it reads back is not
+// what was put.
+Status overtaken() {
+  return Status::error(kClipboardName, "does not hold the text just put there: another program changed it; "
+                                       "run hexnote again");
+}
+
+TEST_F(FollowRuns, APutTheOtherSideAnsweredBeforeItWasReadBackCounts) {
+  // Texts of at most 24 KiB hold 11440 bytes of the file.
+  constexpr std::size_t kPartBytes = 11440;
+  const std::string bytes = testing::random_bytes(kPartBytes + 500, 92);
+  fs::create_directory("from");
+  testing::write_file("from/data.bin", bytes);
+  const auto part_bytes = [&](int number) { return std::string_view(bytes).substr((number - 1) * kPartBytes, kPartBytes); };
+
+  // Part 1 is acknowledged before it is read back; part 2 after.
+  WindowsLikeClipboard to_receiver;
+  to_receiver.after_put = [&] {
+    if (to_receiver.puts.size() != 1) return Status();
+    to_receiver.text = ack_of("data.bin", 1, part_bytes(1));
+    return overtaken();
+  };
+  to_receiver.other_side = [&] {
+    if (to_receiver.puts.size() != 2 || to_receiver.text != to_receiver.puts[1]) return false;
+    to_receiver.text = ack_of("data.bin", 2, part_bytes(2));
+    return true;
+  };
+  const Status sent = copy_parts_run("from/data.bin", "data.bin", 24 * 1024, to_receiver);
+  ASSERT_TRUE(sent.ok()) << sent.reason();
+  ASSERT_EQ(to_receiver.puts.size(), 2u);
+
+  // Part 2 comes before the acknowledgement of part 1 is read back, and
+  // nothing changes after: the receiver takes part 2 without a wait, and
+  // says nothing of an acknowledgement that failed.
+  WindowsLikeClipboard from_sender;
+  from_sender.text = to_receiver.puts[0];
+  from_sender.after_put = [&] {
+    if (from_sender.puts.size() != 1) return Status();
+    from_sender.text = to_receiver.puts[1];
+    return overtaken();
+  };
+  from_sender.other_side = [] { return false; };
+  ::testing::internal::CaptureStderr();
+  const std::vector<Status> outcomes = follow_run(from_sender);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const Status& outcome : outcomes) EXPECT_FALSE(outcome.has_message()) << outcome.reason();
+  EXPECT_EQ(from_sender.puts, (std::vector<std::string>{ack_of("data.bin", 1, part_bytes(1)), ack_of("data.bin", 2, part_bytes(2))}));
+  EXPECT_EQ(said.find("no acknowledgement"), std::string::npos) << said;
+  EXPECT_TRUE(testing::read_file("data.bin") == bytes);
 }
 
 }  // namespace

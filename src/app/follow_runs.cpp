@@ -114,18 +114,38 @@ std::string part_words(const ShownPart& part) {
          " (" + std::to_string(part.bytes) + " bytes)";
 }
 
+// Whether the clipboard holds the acknowledgement of `part`, in `taken`;
+// fails where the clipboard cannot be read.
+Status read_ack(Clipboard& clipboard, const ShownPart& part, bool& taken) {
+  std::string text;
+  if (Status status = read_clipboard(clipboard, text, kAckTextLimit); !status.ok()) return status;
+  const std::optional<PartAck> ack = parse_part_ack(eight_bit_text(text));
+  taken = ack && acknowledges(*ack, part.name, part.digest_hex);
+  return {};
+}
+
+// All of the clipboard's bytes; none where it cannot be read (some programs,
+// xclip among them, fail to read an empty clipboard).
+std::shared_ptr<std::string> read_all(Clipboard& clipboard) {
+  auto text = std::make_shared<std::string>();
+  if (Status status = read_clipboard(clipboard, *text, SIZE_MAX); !status.ok()) text->clear();
+  return text;
+}
+
 // Puts the acknowledgement of the part `facts` tells of on the clipboard;
-// where that fails, says so: the sender then waits for Enter.
-void acknowledge(Clipboard& clipboard, const TextFacts& facts) {
+// fails where that could not be done.
+Status acknowledge(Clipboard& clipboard, const TextFacts& facts) {
   OutputFile ack;
   Status acked = clipboard.open_for_writing(ack);
   if (acked.ok()) acked = ack.write(format_part_ack(facts.name, facts.digest) + "\r\n");
-  if (acked.ok()) {
-    acked = ack.close();
-  } else {
-    ack.discard();
-  }
-  if (!acked.ok()) write_message_line(message_line(acked) + "; no acknowledgement: press Enter at the sender");
+  if (acked.ok()) return ack.close();
+  ack.discard();
+  return acked;
+}
+
+// Says that `acked` failed: the sender then waits for Enter.
+void say_not_acknowledged(const Status& acked) {
+  write_message_line(message_line(acked) + "; no acknowledgement: press Enter at the sender");
 }
 
 }  // namespace
@@ -140,22 +160,28 @@ Status copy_parts_run(const std::string& path, std::string_view name, std::uint6
       out.discard();
       return status;
     }
-    if (Status status = out.close(); !status.ok()) return status;
     const bool reads_back = clipboard.reads_back();
+    const std::string waiting = "hexnote: " + part_words(part) + " on the clipboard; waiting for its acknowledgement" +
+                                (at_terminal ? ", or Enter" : "");
+    if (Status status = out.close(); !status.ok()) {
+      // Where the clipboard is read back once the part is there, a receiver
+      // told of the change may have taken the part and acknowledged it
+      // before that.
+      bool taken = false;
+      if (!reads_back || !read_ack(clipboard, part, taken).ok() || !taken) return status;
+      write_message_line(waiting);
+      return Status();
+    }
     if (!reads_back && !at_terminal) {
       return Status::error(kClipboardName, "nothing can say that a part was taken: the clipboard cannot be read"
                                            " back for an acknowledgement, and there is no terminal to press Enter at");
     }
-    write_message_line("hexnote: " + part_words(part) + " on the clipboard; waiting for its acknowledgement" +
-                       (at_terminal ? ", or Enter" : ""));
+    write_message_line(waiting);
     for (bool changed = true;; changed = clipboard.wait_for_change(kPollInterval)) {
       if (reads_back && changed) {
-        std::string text;
-        if (Status status = read_clipboard(clipboard, text, kAckTextLimit); !status.ok()) return status;
-        if (const std::optional<PartAck> ack = parse_part_ack(eight_bit_text(text));
-            ack && acknowledges(*ack, part.name, part.digest_hex)) {
-          return Status();
-        }
+        bool taken = false;
+        if (Status status = read_ack(clipboard, part, taken); !status.ok()) return status;
+        if (taken) return Status();
       }
       // Enter, or an acknowledgement typed by hand and Enter.
       for (char taken = 0; at_terminal;) {
@@ -174,12 +200,13 @@ Status copy_parts_run(const std::string& path, std::string_view name, std::uint6
 std::vector<Status> follow_run(Clipboard& clipboard) {
   write_message_line("hexnote: following the clipboard for the parts of a file; Ctrl+C ends");
   std::string taken;
-  for (bool changed = true;; changed = clipboard.wait_for_change(kPollInterval)) {
+  // What the clipboard held after an acknowledgement failed, to be looked at
+  // before waiting again.
+  std::shared_ptr<std::string> ahead;
+  for (bool changed = true;; changed = ahead != nullptr || clipboard.wait_for_change(kPollInterval)) {
     if (!changed) continue;
-    auto text = std::make_shared<std::string>();
-    // An empty clipboard fails to read with some programs (xclip): nothing
-    // there yet.
-    if (Status status = read_clipboard(clipboard, *text, SIZE_MAX); !status.ok()) text->clear();
+    const std::shared_ptr<std::string> text = ahead != nullptr ? std::move(ahead) : read_all(clipboard);
+    ahead = nullptr;
     if (*text == taken) continue;
     const TextFacts facts = facts_of(eight_bit_text(*text));
     if (facts.name.empty()) continue;
@@ -204,7 +231,9 @@ std::vector<Status> follow_run(Clipboard& clipboard) {
     }
     if (!to_come) {
       // The sender waits for the last part's acknowledgement too.
-      if (facts.part) acknowledge(clipboard, facts);
+      if (facts.part) {
+        if (Status acked = acknowledge(clipboard, facts); !acked.ok()) say_not_acknowledged(acked);
+      }
       return outcomes;
     }
     for (const Status& outcome : outcomes) {
@@ -214,7 +243,13 @@ std::vector<Status> follow_run(Clipboard& clipboard) {
     write_message_line("hexnote: " + facts.name + ": part " + std::to_string(facts.part->number) + "/" +
                        std::to_string(facts.part->count) + " kept (" + std::to_string(facts.size.value_or(0)) +
                        " bytes)");
-    acknowledge(clipboard, facts);
+    if (Status acked = acknowledge(clipboard, facts); !acked.ok()) {
+      // Where the clipboard is read back once the acknowledgement is there,
+      // a sender told of the change may have taken it and put its next
+      // part before that.
+      ahead = read_all(clipboard);
+      if (*ahead == taken || facts_of(eight_bit_text(*ahead)).name.empty()) say_not_acknowledged(acked);
+    }
   }
 }
 

@@ -38,9 +38,9 @@ class Clipboard {
   virtual bool reads_back() const { return true; }
 
   // Waits until the clipboard may hold something it did not hold when it
-  // was last read or put (or was reached), at most `limit`: told of each
-  // change where the system does (Windows), else the whole of `limit`, to
-  // be read again. False when it is known that nothing changed.
+  // was last read, at most `limit`: told of each change where the system
+  // does (Windows), else the whole of `limit`, to be read again. False when
+  // it is known that nothing changed.
   virtual bool wait_for_change(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(limit);
     return true;

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "system/clipboard.h"
 #include "system/os_error.h"
@@ -35,6 +34,21 @@ constexpr auto kLongestOpenAttemptPause = std::chrono::milliseconds(50);
 // text may be a confidential file.
 constexpr const wchar_t* kPrivacyFormats[] = {L"ExcludeClipboardContentFromMonitorProcessing",
                                               L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
+
+// Waits `pause` while answering what other programs send this thread's
+// window: one that empties the clipboard this window owns waits, holding
+// the clipboard open, until its WM_DESTROYCLIPBOARD is answered (wine gives
+// up after 5 seconds). Messages posted to the window stay in its queue.
+void pause_answering_sent_messages(std::chrono::milliseconds pause) {
+  const auto until = std::chrono::steady_clock::now() + pause;
+  for (;;) {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_SENDMESSAGE, 0);
+  }
+}
 
 // The name of the program whose window `window` is, with its process id;
 // "another program" when it cannot be told.
@@ -198,7 +212,11 @@ class WindowsClipboard final : public Clipboard {
     return {};
   }
 
-  Status open_for_reading(InputFile& text) override {
+  Status open_for_reading(InputFile& text) override { return read_into(text, true); }
+
+  // Makes `text` read the clipboard's text; with `seen`, as the text the
+  // run has seen, which a wait for a change compares with.
+  Status read_into(InputFile& text, bool seen) {
     auto reading = std::make_shared<TextBeingRead>();
     if (Status status = open(); !status.ok()) return status;
     reading->clipboard = this;
@@ -206,7 +224,7 @@ class WindowsClipboard final : public Clipboard {
     // Taken after the owner has rendered a text it had only promised, which
     // changes no number, and while the clipboard is open, which no other
     // program can change meanwhile.
-    seen_sequence_ = GetClipboardSequenceNumber();
+    if (seen) seen_sequence_ = GetClipboardSequenceNumber();
     const void* locked = memory == nullptr ? nullptr : GlobalLock(memory);
     if (locked == nullptr) return Status::error(kClipboardName, "holds no text");
     reading->memory = memory;
@@ -265,7 +283,7 @@ class WindowsClipboard final : public Clipboard {
         return Status::error(kClipboardName, program_of(GetOpenClipboardWindow()) +
                                                  " holds it open; close that program, or try again when it is done");
       }
-      std::this_thread::sleep_for(pause);
+      pause_answering_sent_messages(pause);
       pause = std::min(pause * 2, kLongestOpenAttemptPause);
     }
     open_count_ = 1;
@@ -308,10 +326,12 @@ class WindowsClipboard final : public Clipboard {
 
   // Fails unless the clipboard's text is the one whose UTF-16 bytes have
   // `digest`: another program may have put its own there meanwhile, or
-  // the system may not have kept all of it.
+  // the system may not have kept all of it. What it reads is not taken as
+  // seen: a text another program put there meanwhile is a change to wait
+  // for.
   Status compare_with(const Sha256::Digest& digest) {
     InputFile text;
-    if (Status status = open_for_reading(text); !status.ok()) return status;
+    if (Status status = read_into(text, false); !status.ok()) return status;
     Sha256 sha256;
     char piece[16 * 1024];
     bool mark = true;
@@ -335,7 +355,8 @@ class WindowsClipboard final : public Clipboard {
   HWND window_ = nullptr;
   int open_count_ = 0;
   bool listening_ = false;
-  // The clipboard's sequence number when its text was last read.
+  // The clipboard's sequence number when its text was last read, other
+  // than to compare it with what was put.
   DWORD seen_sequence_ = 0;
 };
 
