@@ -126,7 +126,8 @@ void EndToEnd::make_wine_prefix(const std::string& prefix, const std::string& ba
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   std::string command;
   if (!fs::exists(fs::path(base) / "system.reg")) {
-    command = "WINEPREFIX='" + base + "' WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && ";
+    // The registry reaches the files only as wineboot's server ends.
+    command = "export WINEPREFIX='" + base + "'; WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && wineserver -w && ";
   }
   // A prefix takes 700 MB, nearly all of it files wine only reads: they are
   // linked, not copied. The registry, which the server writes, and the
