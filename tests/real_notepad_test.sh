@@ -64,8 +64,11 @@ export WINEPREFIX
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   exec 4> "$base.lock"
   flock 4 || skip "cannot lock $base.lock"
-  [ -f "$base/system.reg" ] || WINEPREFIX=$base WINEDEBUG=-all wineboot --init > /dev/null 2>&1 ||
-    skip "wineboot cannot make $base"
+  # The registry reaches the files only as wineboot's server ends.
+  if [ ! -f "$base/system.reg" ]; then
+    WINEPREFIX=$base WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && WINEPREFIX=$base wineserver -w ||
+      skip "wineboot cannot make $base"
+  fi
   rm -rf "$WINEPREFIX"
   cp -al "$base" "$WINEPREFIX" || skip "cannot make $WINEPREFIX from $base"
   for file in system.reg user.reg userdef.reg .update-timestamp; do

@@ -202,6 +202,9 @@ later_builds_pid=$!
 
 if [ -n "$windows_exe" ]; then
   [ -z "${wineboot_pid:-}" ] || wait "$wineboot_pid" || true
+  # The registry reaches the prefix's files only as its first server ends,
+  # seconds after wineboot: the tests copy the prefix from those files.
+  wineserver -w 2> /dev/null || true
   wineserver -p 2> /dev/null || true
 fi
 run_ctest build

@@ -126,7 +126,8 @@ void EndToEnd::make_wine_prefix(const std::string& prefix, const std::string& ba
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   std::string command;
   if (!fs::exists(fs::path(base) / "system.reg")) {
-    command = "WINEPREFIX='" + base + "' WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && ";
+    // The registry reaches the files only as wineboot's server ends.
+    command = "export WINEPREFIX='" + base + "'; WINEDEBUG=-all wineboot --init > /dev/null 2>&1 && wineserver -w && ";
   }
   // A prefix takes 700 MB, nearly all of it files wine only reads: they are
   // linked, not copied. The registry, which the server writes, and the
@@ -249,6 +250,12 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     dup2(out, 1);
     dup2(err, 2);
     if (options.input_closed) close(0);
+    // Nothing else this test process holds open, as a shell passes a
+    // program only its standard streams: a limit on open files then means
+    // the same in every run.
+    if (close_range(3, ~0U, 0) != 0) {
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+    }
     const std::string run_folder = options.run_folder_on_path ? work_.string() + ":.:" : "";
     setenv("PATH",
            (options.search_path.empty() ? run_folder + bin_.string() + ":" + env_or("PATH", "/usr/bin:/bin")
