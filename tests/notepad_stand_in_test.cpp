@@ -55,6 +55,10 @@ TEST_F(NotepadStandIn, GivesAnEditorThatReturnsAtOnceItsOptionToWait) {
     std::ofstream(bin / name) << "#!/bin/sh\nfor last; do :; done\necho \"${0##*/} $*\" >> \"$last\"\n";
     fs::permissions(bin / name, fs::perms::owner_all);
   }
+  // A program whose path holds a blank is run as that path.
+  const fs::path spaced = dir_ / "my editors";
+  fs::create_directory(spaced);
+  fs::copy_file(bin / "mousepad", spaced / "mousepad");
   const struct {
     std::string visual;
     std::string runs;
@@ -62,6 +66,11 @@ TEST_F(NotepadStandIn, GivesAnEditorThatReturnsAtOnceItsOptionToWait) {
       {"code", "code --wait file.txt"},
       {"codium --new-window", "codium --wait --new-window file.txt"},
       {bin.string() + "/code", "code --wait file.txt"},
+      {spaced.string() + "/mousepad", "mousepad --disable-server file.txt"},
+      // Blanks before the command, and a word that a shell would take as a
+      // pattern of file names.
+      {"  gedit", "gedit --wait file.txt"},
+      {"gvim -p *", "gvim -f -p * file.txt"},
       {"subl", "subl --wait file.txt"},
       {"gvim", "gvim -f file.txt"},
       {"gview", "gview -f file.txt"},
