@@ -1,7 +1,6 @@
 // hexnote at the edge of what the system gives it: memory that runs out, too
 // many open files, a file system with no room for a new file. Each ends
 // with one line that names the cause, and leaves nothing behind.
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "end_to_end.h"
+#include "small_file_system.h"
 
 namespace hexnote::testing {
 namespace {
@@ -140,29 +140,6 @@ TEST_F(Limits, TooManyOpenFilesIsNamedAsSuch) {
     EXPECT_GT(successes, 0);
   }
 }
-
-// A small file system mounted over the run's folder for one test, with
-// room for a few files only.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const fs::path& at, int files) : at_(at) {
-    const std::string options = "size=1m,mode=0777,nr_inodes=" + std::to_string(files);
-    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    error_ = errno;
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  ~SmallFileSystem() {
-    if (mounted_) ::umount(at_.c_str());
-  }
-  bool mounted() const { return mounted_; }
-  int error() const { return error_; }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-  int error_ = 0;
-};
 
 TEST_F(Limits, AFolderWithNoRoomForAFileIsNamed) {
   if (on_windows()) GTEST_SKIP() << "a Linux file system is mounted for this";

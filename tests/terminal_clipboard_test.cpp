@@ -1,14 +1,17 @@
 // The terminal as the clipboard, where no other can be reached: runs in a
 // tmux of each test's own, without a display, as over SSH; the Windows
 // build under wine, in a window station of its own.
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "display.h"
 #include "end_to_end.h"
+#include "small_file_system.h"
 
 namespace hexnote::testing {
 namespace {
@@ -251,6 +254,35 @@ TEST_F(TerminalClipboard, ARepairReadsThePastedTextAgain) {
   EXPECT_EQ(listing(), std::set<std::string>{"joined.bin"});
 }
 
+TEST_F(TerminalClipboard, AFullDiskUnderTheCopyOfThePasteStillRebuildsAndRepairs) {
+  // Room for the file but not for the text, 2.1 times its size, which the
+  // run keeps beside it for a repair: two data lines joined on the way make
+  // the repair read that copy.
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  const std::string bytes = random_bytes(20000, 60);
+  std::string dump = expected_dump("full.bin", bytes);
+  dump.erase(dump.find("\r\n", dump.find("\r\n") + 2), 2);
+  {
+    const SmallFileSystem small(work_, 16, "128k");
+    if (!small.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(small.error());
+    struct statvfs room;
+    ASSERT_EQ(::statvfs(work_.c_str(), &room), 0);
+    const std::uint64_t free_bytes = std::uint64_t{room.f_bavail} * room.f_frsize;
+    const std::uint64_t left = bytes.size() + 8192;
+    ASSERT_GT(free_bytes, left);
+    write("filler", std::string(free_bytes - left, 'x'));
+    start_paste();
+    ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+    paste_into_pane(dump);
+    EXPECT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+    EXPECT_EQ(read_file(root_ / "err"), "");
+    EXPECT_EQ(read("full.bin"), bytes);
+    EXPECT_EQ(listing(), (std::set<std::string>{"filler", "full.bin"}));
+    // The shell stands in the folder until its server goes.
+    restart_tmux();
+  }
+}
+
 TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) {
   const std::string bytes = random_bytes(30000, 55);
   const std::string dump = expected_dump("cut.bin", bytes);
@@ -267,6 +299,36 @@ TEST_F(TerminalClipboard, CtrlCDuringAPasteRestoresTheTerminalAndLeavesNothing) 
   EXPECT_NE(read_file(root_ / "err").find("hexnote: interrupted"), std::string::npos) << read_file(root_ / "err");
   EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
   EXPECT_EQ(listing(), std::set<std::string>{});
+}
+
+TEST_F(TerminalClipboard, CtrlZDuringAPasteGivesTheShellItsTerminalAndFgTheRunsSettings) {
+  const std::string bytes = random_bytes(30000, 59);
+  const std::string dump = expected_dump("stopped.bin", bytes);
+  // A shell with job control, which notes the terminal's settings once the
+  // run has stopped and then brings it back.
+  const std::string stty = "stty -g < /dev/tty > ";
+  start_in_tmux_with("set -m; " + stty + sh_quoted((root_ / "stty.before").string()), "--paste",
+                     stty + sh_quoted((root_ / "stty.stopped").string()) + "; fg > /dev/null; echo $? > " +
+                         sh_quoted((root_ / "status.tmp").string()) + "; " + stty +
+                         sh_quoted((root_ / "stty.after").string()));
+  ASSERT_TRUE(wait_for_pane("hexnote: paste the dump here")) << pane();
+  const std::size_t half = dump.find("\r\n", dump.size() / 2) + 2;
+  paste_into_pane(dump.substr(0, half));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(tmux("send-keys C-z").first, 0);
+  // The shell makes the file before stty writes to it.
+  const auto noted = [this] { return fs::exists(root_ / "stty.stopped") && fs::file_size(root_ / "stty.stopped") > 0; };
+  for (int step = 0; step < 200 && !noted(); ++step) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(noted()) << pane();
+  EXPECT_EQ(read_file(root_ / "stty.stopped"), read_file(root_ / "stty.before"));
+  // Brought back, it reads on with its echo off again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  paste_into_pane(dump.substr(half));
+  ASSERT_EQ(wait_for_status(), 0) << read_file(root_ / "err");
+  EXPECT_EQ(read("stopped.bin"), bytes);
+  EXPECT_EQ(pane().find(dump.substr(half, 32)), std::string::npos) << pane();
+  EXPECT_EQ(read_file(root_ / "stty.after"), read_file(root_ / "stty.before"));
+  EXPECT_EQ(listing(), std::set<std::string>{"stopped.bin"});
 }
 
 // The Windows build under wine in tmux, started in a window station of its

@@ -35,6 +35,12 @@ class ScratchFile {
 
   bool is_open() const;
 
+  // Closes the file, which then goes with the last reader read_into() made.
+  void close() {
+    handle_.reset();
+    size_ = 0;
+  }
+
  private:
   // The platform's handle, shared with the readers read_into() made.
   struct Handle;

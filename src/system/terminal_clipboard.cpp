@@ -39,13 +39,22 @@ std::string sent_line(TerminalMultiplexer through) {
 }
 
 // The text pasted, for a repair to read again: in a scratch file, so that
-// memory stays the same for any size, or in memory where none can be made.
+// memory stays the same for any size, or in memory where none can be made
+// or the file's disk is full.
 class PastedCopy {
  public:
   PastedCopy() { in_memory_ = !file_.create().ok(); }
 
   Status append(std::string_view bytes) {
-    if (!in_memory_) return file_.append(bytes);
+    if (!in_memory_) {
+      if (file_.append(bytes).ok()) {
+        in_file_ += bytes.size();
+        return {};
+      }
+      // The paste goes on: the copy moves to memory, and the file gives
+      // back its room, which the file rebuilt beside it may need.
+      if (Status status = move_to_memory(); !status.ok()) return status;
+    }
     memory_->append(bytes);
     return {};
   }
@@ -65,7 +74,27 @@ class PastedCopy {
   }
 
  private:
+  // Reads the bytes appended to the file into memory, and closes the file;
+  // what a failed append left after them is not taken.
+  Status move_to_memory() {
+    {
+      InputFile copy;
+      file_.read_into(copy);
+      char buffer[64 * 1024];
+      while (memory_->size() < in_file_) {
+        std::size_t count = 0;
+        if (Status status = copy.read(buffer, sizeof buffer, count); !status.ok()) return status;
+        if (count == 0) return Status::error(kTerminalName, "the copy of the pasted text is cut off");
+        memory_->append(buffer, std::min<std::uint64_t>(count, in_file_ - memory_->size()));
+      }
+    }
+    file_.close();
+    in_memory_ = true;
+    return {};
+  }
+
   ScratchFile file_;
+  std::uint64_t in_file_ = 0;  // bytes appended to the file
   bool in_memory_ = false;
   std::shared_ptr<std::string> memory_ = std::make_shared<std::string>();
 };
