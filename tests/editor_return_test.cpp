@@ -312,6 +312,48 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
   EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
 }
 
+TEST_F(EditorReturn, AKilledRunsTextGoesWithTheNextRunOfEitherModeAndALiveRunsStays) {
+  if (on_windows()) GTEST_SKIP() << "POSIX signals";
+  for (const bool killed_put : {true, false}) {
+    SCOPED_TRACE(killed_put ? "a killed put, then a get" : "a killed get, then a put");
+    const std::string left = killed_put ? ".jputhexdump.txt" : ".jgethexdump.txt";
+    write("x.bin", "mine");
+    if (!killed_put) paste(expected_dump("x.bin", "pasted"));
+    hold_editor();
+    Started killed = start(killed_put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    wait_until_editor_holds();
+    ASSERT_EQ(kill(killed.pid, SIGKILL), 0);
+    finish(killed);
+    release_editor();
+    ASSERT_TRUE(exists(left + ".d/" + left.substr(1)));
+    ASSERT_TRUE(exists(left + ".lock"));
+    fs::remove(state_ / "paste");
+    // A run of the other mode, while one of the killed run's mode is live:
+    // the live run's folder stays; once it has ended, what the killed run
+    // left goes with the next run of either mode.
+    const std::vector<std::string> other_args =
+        killed_put ? std::vector<std::string>{} : std::vector<std::string>{"x.bin"};
+    if (killed_put) paste(expected_dump("y.bin", "next"));
+    const Outcome next = run(other_args);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(listing(), killed_put ? (std::set<std::string>{"x.bin", "y.bin"}) : std::set<std::string>{"x.bin"});
+    fs::remove(work_ / "y.bin");
+    fs::remove(state_ / "paste");
+  }
+  // A live run's private folder stays through a run of the other mode.
+  write("x.bin", "mine");
+  hold_editor("jputhexdump.txt");
+  Started live = start({"x.bin"});
+  wait_until_editor_holds();
+  paste(expected_dump("y.bin", "next"));
+  EXPECT_EQ(run({}).status, 0);
+  EXPECT_TRUE(exists(".jputhexdump.txt.d/jputhexdump.txt"));
+  release_editor();
+  const Outcome outcome = finish(live);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
+}
+
 // The editor double that returns at once and leaves a window, under wine.
 // Its windows are seen by the runs of its own test alone: every test takes a
 // wine prefix of its own (see EndToEnd::take_wine_prefix).

@@ -374,6 +374,8 @@ std::vector<Status> rebuild_from(InputFile& text, const TextOpener& open_text) {
 }
 
 std::vector<Status> get_run(Editor& editor, UserConsole& console) {
+  // A killed put run's dump stays no longer than the next run here.
+  ExchangeFile(kPutExchangeFile).clear_if_ended();
   ExchangeFile exchange(kGetExchangeFile);
   {
     OutputFile empty;

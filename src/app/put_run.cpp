@@ -195,6 +195,8 @@ Status write_part_text(InputFile& source, std::string_view whole_name, const Par
 }  // namespace
 
 Status put_run(const std::string& path, std::string_view name, Editor& editor, UserConsole& console) {
+  // A killed get run's paste stays no longer than the next run here.
+  ExchangeFile(kGetExchangeFile).clear_if_ended();
   ExchangeFile exchange(kPutExchangeFile);
   {
     InputFile source;
@@ -247,6 +249,7 @@ Status put_parts(const std::string& path, std::string_view name, std::uint64_t p
 
 Status put_parts_run(const std::string& path, std::string_view name, std::uint64_t part_text_size, Editor& editor,
                      UserConsole& console) {
+  ExchangeFile(kGetExchangeFile).clear_if_ended();
   ExchangeFile exchange(kPutExchangeFile);
   return put_parts(path, name, part_text_size, [&](const ShownPart& part, const PartWriter& write) {
     OutputFile out;

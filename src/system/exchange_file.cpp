@@ -1,6 +1,8 @@
 #include "system/exchange_file.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "system/exchange_messages.h"
 #include "system/exchange_names.h"
@@ -93,6 +95,16 @@ Status ExchangeFile::create(OutputFile& file) {
   removed_on_interrupt_.emplace(path_);
   lock_.mark_exchange_file(path_);
   return {};
+}
+
+void ExchangeFile::clear_if_ended() {
+  // Only where something was left: taking the lock for nothing would turn
+  // away a run of that mode starting at the same moment.
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder_, error))) return;
+  ExchangeLock lock;
+  if (!lock.acquire(name_).ok()) return;
+  [[maybe_unused]] const Status removed = remove_private_folder(folder_);
 }
 
 Status ExchangeFile::remove() {

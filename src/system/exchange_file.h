@@ -40,6 +40,12 @@ class ExchangeFile {
   // there; fails when the file stays.
   Status remove();
 
+  // Removes what an ended run at this name left in its private folder (a
+  // dump, a paste, what its editor wrote there) and the folder, for a run
+  // of the other mode; does nothing when none is there or when a run may
+  // still hold the name.
+  void clear_if_ended();
+
   // The exchange file's name in the current folder, as the user knows it.
   const std::string& name() const { return name_; }
   // The folder the file is in, where the editor is started.
