@@ -542,10 +542,12 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedEndsTheEditorAndLeavesNo
     const Outcome outcome = finish(started);
     EXPECT_NE(outcome.status, 0);
     EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
-    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     EXPECT_EQ(read("x.bin"), "mine");
-    // Ended with the run, not closed by itself: no heartbeat since.
+    // Ended with the run, not closed by itself: no heartbeat since. (The
+    // pause also lets wine delete the lock, a file deleted on close, which
+    // it does when it closes the ended process's handles.)
     std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
     const std::string after = beats();
     std::this_thread::sleep_for(milliseconds(500));
     EXPECT_EQ(beats(), after) << "the editor's window still runs after the interrupt";

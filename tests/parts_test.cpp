@@ -155,6 +155,11 @@ TEST_F(Parts, AnInterruptDuringAPutInPartsLeavesNothing) {
   EXPECT_NE(outcome.status, 0);
   EXPECT_EQ(outcome.err, "hexnote: interrupted\n");
   EXPECT_EQ(seen_each().size(), 2u);
+  // wine deletes the lock, a file deleted on close, when it closes the
+  // ended process's handles: a moment after the process is gone.
+  for (int i = 0; i < 60 && on_windows() && exists(".jputhexdump.txt.lock"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_EQ(listing(), std::set<std::string>{"data.bin"});
   if (on_windows()) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }
