@@ -42,6 +42,42 @@ TEST(WriteDumpText, SourceThatChangesSizeWhileReadIsAFailure) {
   }
 }
 
+TEST(PutParts, SourceThatChangesWhileItsPartsAreShownIsAFailure) {
+  // Changed once the first part has been shown: after the whole file's
+  // digest was taken, which the parts no longer make, or beyond its end.
+  const struct {
+    const char* what;
+    void (*change)(const std::string& name);
+  } rows[] = {
+      {"grown", [](const std::string& name) { std::ofstream(name, std::ios::binary | std::ios::app) << "more"; }},
+      {"cut", [](const std::string& name) { fs::resize_file(name, 5000); }},
+      {"rewritten", [](const std::string& name) {
+         std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(7000);
+         file << 'y';
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const testing::TempFolder dir;
+    const std::string source_name = dir / "changing.bin";
+    std::ofstream(source_name, std::ios::binary) << std::string(10000, 'x');
+    std::uint64_t shown = 0;
+    const Status status = put_parts(source_name, "changing.bin", 4096, [&](const ShownPart& part, const PartWriter& write) {
+      OutputFile out;
+      if (Status created = out.create_new(dir / ("part" + std::to_string(part.number))); !created.ok()) return created;
+      Status written = write(out);
+      if (Status closed = out.close(); written.ok()) written = closed;
+      if (part.number == 1) row.change(source_name);
+      ++shown;
+      return written;
+    });
+    EXPECT_GT(shown, 1u);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.reason(), "the file changed while it was read");
+  }
+}
+
 TEST(WriteDumpText, SourceThatFailsToReadIsAFailure) {
   const testing::TempFolder dir;
   const std::string source_name = dir / "failing.bin";

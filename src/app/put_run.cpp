@@ -217,6 +217,7 @@ Status put_parts(const std::string& path, std::string_view name, std::uint64_t p
   std::uint64_t total = 0;
   Digest whole{};
   if (Status status = digest_of_file(source, total, whole); !status.ok()) return status;
+  if (source.size() != 0 && total != source.size()) return Status::error(path, "the file changed while it was read");
   const std::optional<PartPlan> plan = plan_parts(carried, total, part_text_size);
   if (!plan) {
     return Status::error("--part-size", std::to_string(part_text_size) + " bytes hold no data line of the parts of " +
@@ -240,10 +241,14 @@ Status put_parts(const std::string& path, std::string_view name, std::uint64_t p
     if (!shown.is_warning()) shown = std::move(status);
   }
   // The parts were read after the whole file's digest: a file changed in
-  // between gave parts that do not make it.
+  // between gave parts that do not make it, and one that grew has bytes
+  // that none of them holds.
   Digest parts{};
   if (Status status = all.finish(parts); !status.ok()) return status;
-  if (parts != whole) return Status::error(path, "the file changed while it was read");
+  char more = 0;
+  std::size_t got = 0;
+  if (Status status = source.read(&more, 1, got); !status.ok()) return status;
+  if (parts != whole || got != 0) return Status::error(path, "the file changed while it was read");
   return shown;
 }
 
