@@ -9,7 +9,11 @@
 
 #include <string>
 
+#include "quoted_argument.h"
+
 namespace {
+
+using hexnote::testing::quoted;
 
 // Ctrl+C and the like reach every process of the console: this one waits
 // on for the program, which handles them.
@@ -32,22 +36,6 @@ std::string console_modes() {
   return modes;
 }
 
-// `argument` quoted as the Windows runtime splits a command line.
-std::wstring quoted(const std::wstring& argument) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 }  // namespace
 

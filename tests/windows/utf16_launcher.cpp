@@ -7,7 +7,11 @@
 
 #include <string>
 
+#include "quoted_argument.h"
+
 namespace {
+
+using hexnote::testing::quoted;
 
 int hex_digit(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
@@ -39,22 +43,6 @@ std::wstring unescaped(std::wstring_view text) {
   return out;
 }
 
-// `argument` as one word of a command line that the C runtime splits.
-std::wstring quoted(const std::wstring& argument) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
 
 }  // namespace
 
