@@ -11,7 +11,8 @@
 # OSC 52; lintian and mandoc check the package and the manual page, and
 # file lets CPack work out the .deb's libraries; libssl-dev gives the
 # SHA-256 of libcrypto, static library included, and openssl the
-# benchmark's check by hand; bsdutils has script, which runs the test
+# benchmark's check by hand; git fetches the sources of the reader that
+# knew no parts; bsdutils has script, which runs the test
 # command at a pseudo-terminal in CI. It uses no sudo: run it as root, or
 # through sudo.
 set -eu
@@ -21,5 +22,5 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake make g++ clang libssl-dev libclang-rt-14-dev googletest libgtest-dev \
   g++-mingw-w64-x86-64-posix wine wine64 \
   util-linux bsdutils time valgrind coreutils xxd strace locales \
-  groff-base dpkg-dev file unzip openssl \
+  groff-base dpkg-dev file unzip openssl git \
   xvfb xauth xdotool xclip xsel wl-clipboard weston acl attr bindfs fuse3 e2fsprogs lintian mandoc nano tmux

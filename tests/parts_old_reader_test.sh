@@ -14,8 +14,11 @@ old_build=$3
 old_commit=72e1b12
 
 skip() {
-  echo "parts_old_reader_test: $1" >&2
-  if [ "${CI:-}" = true ]; then exit 1; fi
+  if [ "${CI:-}" = true ]; then
+    echo "parts_old_reader_test: $1" >&2
+    exit 1
+  fi
+  echo "parts_old_reader_test: skipped: $1" >&2
   exit 77
 }
 

@@ -62,6 +62,8 @@ skip_reasons() {
     /: Skipped$/ { reading = 1; next }
     reading && /^\[  SKIPPED \]/ { reading = 0; next }
     reading { reason = reason (reason == "" ? "" : " ") $0; next }
+    # A script test says "NAME: skipped: REASON" before its status 77.
+    reason == "" && /: skipped: / { reason = $0; sub(/.*: skipped: /, "", reason); next }
     /<\/testcase>/ { print "  skipped " unescape(name) ": " (reason == "" ? "(no reason given)" : unescape(reason)); skipping = 0 }
   ' "$1"
 }

@@ -342,8 +342,11 @@ class ConsoleClipboard : public InTmux {
     const fs::path exe = std::getenv("HEXNOTE_WINDOWS_EXE");
     const fs::path launcher = exe.parent_path() / "station_launcher.exe";
     ASSERT_TRUE(fs::exists(launcher)) << launcher;
-    program_ = "WINEDEBUG=-all WINEPREFIX=" + sh_quoted(wine_prefix_) + " wine " + sh_quoted(launcher.string()) + " " +
-               sh_quoted((root_ / "modes").string()) + " " + sh_quoted(exe.string());
+    // wine's console reads the terminal's bytes in the POSIX locale's
+    // encoding: in the C locale, which a minimal system has, a character
+    // outside ASCII would lose its high bits before the Windows build saw it.
+    program_ = "LC_ALL=C.UTF-8 WINEDEBUG=-all WINEPREFIX=" + sh_quoted(wine_prefix_) + " wine " +
+               sh_quoted(launcher.string()) + " " + sh_quoted((root_ / "modes").string()) + " " + sh_quoted(exe.string());
   }
 
   // The console's input and output modes before the run and after it, as

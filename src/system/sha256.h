@@ -34,7 +34,7 @@ class Sha256 {
   Status start();
 
   void* state_ = nullptr;   // the library's own
-  void* handle_ = nullptr;  // CNG's hash object; unused elsewhere
+  [[maybe_unused]] void* handle_ = nullptr;  // CNG's hash object; unused elsewhere
   Status failure_;
 };
 

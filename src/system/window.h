@@ -55,8 +55,9 @@ class EditorWindows {
  private:
   std::string file_name_;
   std::vector<std::uintptr_t> shown_before_;
-  std::uint32_t editor_id_ = 0;
-  std::uint64_t editor_start_ = 0;  // the system's time of its creation
+  // The editor's process, where windows can be seen (Windows).
+  [[maybe_unused]] std::uint32_t editor_id_ = 0;
+  [[maybe_unused]] std::uint64_t editor_start_ = 0;  // the system's time of its creation
 };
 
 // Whether EditorWindows can see windows on this platform at all.
