@@ -223,9 +223,14 @@ class WindowsClipboard final : public Clipboard {
     HGLOBAL memory = GetClipboardData(CF_UNICODETEXT);
     // Taken after the owner has rendered a text it had only promised, which
     // changes no number, and while the clipboard is open, which no other
-    // program can change meanwhile.
-    if (seen) seen_sequence_ = GetClipboardSequenceNumber();
+    // program can change meanwhile. A text that could not be had is no text
+    // seen: another program's (under wine an X client's) may come late.
+    const DWORD sequence = GetClipboardSequenceNumber();
     const void* locked = memory == nullptr ? nullptr : GlobalLock(memory);
+    if (seen) {
+      unread_ = locked == nullptr;
+      if (!unread_) seen_sequence_ = sequence;
+    }
     if (locked == nullptr) return Status::error(kClipboardName, "holds no text");
     reading->memory = memory;
     reading->bytes = static_cast<const char*>(locked);
@@ -255,7 +260,9 @@ class WindowsClipboard final : public Clipboard {
   // wait is the whole of `limit`, and the clipboard is read again.
   bool wait_for_change(std::chrono::milliseconds limit) override {
     if (!listening_) listening_ = AddClipboardFormatListener(window_) != 0;
-    if (!listening_ || GetClipboardSequenceNumber() == 0) return Clipboard::wait_for_change(limit);
+    // After a read that had no text, the clipboard is looked at again after
+    // `limit`, changed or not.
+    if (!listening_ || unread_ || GetClipboardSequenceNumber() == 0) return Clipboard::wait_for_change(limit);
     const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {
       MSG message;
@@ -358,6 +365,7 @@ class WindowsClipboard final : public Clipboard {
   // The clipboard's sequence number when its text was last read, other
   // than to compare it with what was put.
   DWORD seen_sequence_ = 0;
+  bool unread_ = false;  // the last read for the run had no text
 };
 
 TextBeingRead::~TextBeingRead() {
