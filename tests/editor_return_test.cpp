@@ -312,6 +312,23 @@ TEST_F(EditorReturn, WhatAnEditorWritesAfterTheRunIsNeverOpenToOthersAndTheNextR
   EXPECT_EQ(listing(), (std::set<std::string>{"x.bin", "y.bin"}));
 }
 
+TEST_F(EditorReturn, WhatAnEndedRunLeftGoesWithTheNextRunOfTheOtherMode) {
+  // The private folders an ended run of each mode left, with the dump and
+  // the paste in them; no run holds them.
+  for (const bool put : {true, false}) {
+    SCOPED_TRACE(put ? "a put run after a get run" : "a get run after a put run");
+    const std::string left = put ? ".jgethexdump.txt" : ".jputhexdump.txt";
+    make_folder(left + ".d");
+    write(left + ".d/" + left.substr(1), "what an ended run left");
+    write("x.bin", "mine");
+    if (!put) paste(expected_dump("x.bin", "pasted"));
+    const Outcome outcome = run(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(listing(), std::set<std::string>{"x.bin"});
+    fs::remove(state_ / "paste");
+  }
+}
+
 TEST_F(EditorReturn, AKilledRunsTextGoesWithTheNextRunOfEitherModeAndALiveRunsStays) {
   if (on_windows()) GTEST_SKIP() << "POSIX signals";
   for (const bool killed_put : {true, false}) {

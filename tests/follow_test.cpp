@@ -215,6 +215,9 @@ TEST_F(Follow, CtrlCOnEitherSideLeavesOnlyVerifiedParts) {
 
 // The Windows build under wine and the POSIX build on one display, whose
 // clipboard is wine's too: each hands a file to the other part by part.
+// That a Windows read which got no text (an X client's text that came late)
+// is looked at again has no test of its own: no program here can make wine
+// fail such a read on purpose.
 class WineFollow : public OneDisplay {
  protected:
   void SetUp() override {
