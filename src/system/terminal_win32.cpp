@@ -22,6 +22,18 @@ HANDLE open_console(const wchar_t* name) {
                      0, nullptr);
 }
 
+// Opens the console's `name` (CONIN$ or CONOUT$) in `console` with its mode
+// in `mode`; fails where either cannot be had, with nothing left open.
+Status open_console_with_mode(const wchar_t* name, HANDLE& console, DWORD& mode) {
+  console = open_console(name);
+  if (console == INVALID_HANDLE_VALUE) return last_os_error(kTerminalName);
+  if (GetConsoleMode(console, &mode)) return {};
+  Status status = last_os_error(kTerminalName);
+  CloseHandle(console);
+  console = INVALID_HANDLE_VALUE;
+  return status;
+}
+
 // Writes all of `bytes` to `console`.
 Status write_all(HANDLE console, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -87,14 +99,9 @@ Status write_to_terminal(std::string_view bytes) {
 }
 
 Status write_sequence_to_terminal(std::string_view sequence) {
-  HANDLE console = open_console(L"CONOUT$");
-  if (console == INVALID_HANDLE_VALUE) return last_os_error(kTerminalName);
+  HANDLE console = INVALID_HANDLE_VALUE;
   DWORD mode = 0;
-  if (!GetConsoleMode(console, &mode)) {
-    Status status = last_os_error(kTerminalName);
-    CloseHandle(console);
-    return status;
-  }
+  if (Status status = open_console_with_mode(L"CONOUT$", console, mode); !status.ok()) return status;
   // Windows Terminal's console takes escape sequences as they are; the
   // classic console only once asked to, and keeps the mode it is given
   // after the run: it gets its own back, also from an interrupt.
@@ -133,14 +140,9 @@ Status write_sequence_to_terminal(std::string_view sequence) {
 
 Status TerminalPasteInput::open() {
   close();
-  HANDLE console = open_console(L"CONIN$");
-  if (console == INVALID_HANDLE_VALUE) return last_os_error(kTerminalName);
+  HANDLE console = INVALID_HANDLE_VALUE;
   DWORD mode = 0;
-  if (!GetConsoleMode(console, &mode)) {
-    Status status = last_os_error(kTerminalName);
-    CloseHandle(console);
-    return status;
-  }
+  if (Status status = open_console_with_mode(L"CONIN$", console, mode); !status.ok()) return status;
   {
     DeferredInterrupts deferred;
     paste_console = console;
