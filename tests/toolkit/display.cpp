@@ -2,42 +2,78 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace hexnote::testing {
 
+namespace {
+
+// Whether display `number` takes a connection, at its socket's path or at
+// the abstract name beside it. A server started with -displayfd makes no
+// lock file, and one started beside it was seen to leave a display number
+// no client could reach.
+bool display_answers(const std::string& number) {
+  for (const bool abstract : {false, true}) {
+    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    const bool connected = ::connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    ::close(socket_fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 OwnDisplay::OwnDisplay() {
-  int number_pipe[2];
-  if (pipe(number_pipe) != 0) return;
-  const pid_t child = fork();
-  if (child == 0) {
+  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) {
+    int number_pipe[2];
+    if (pipe(number_pipe) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(number_pipe[0]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      // Xvfb writes the display number it took to the descriptor given.
+      const std::string fd = std::to_string(number_pipe[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(number_pipe[1]);
+    if (child < 0) {
+      close(number_pipe[0]);
+      return;
+    }
+    std::string number;
+    char c = 0;
+    while (read(number_pipe[0], &c, 1) == 1 && c != '\n') number += c;
     close(number_pipe[0]);
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, 1);
-    dup2(quiet, 2);
-    // Xvfb writes the display number it took to the descriptor given.
-    const std::string fd = std::to_string(number_pipe[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
+    if (!number.empty() && display_answers(number)) {
+      pid_ = child;
+      name_ = ":" + number;
+      return;
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
   }
-  close(number_pipe[1]);
-  if (child < 0) {
-    close(number_pipe[0]);
-    return;
-  }
-  pid_ = child;
-  std::string number;
-  char c = 0;
-  while (read(number_pipe[0], &c, 1) == 1 && c != '\n') number += c;
-  close(number_pipe[0]);
-  if (!number.empty()) name_ = ":" + number;
 }
 
 OwnDisplay::~OwnDisplay() {
