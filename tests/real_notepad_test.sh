@@ -270,8 +270,11 @@ paste_and_save() {
   # The first keys may come before Notepad is ready for them; select all
   # first, so that pasting again replaces rather than adds.
   attempts=0
-  # The run gives Notepad the file in its private folder.
-  until [ -s .jgethexdump.txt.d/jgethexdump.txt ]; do
+  # The run gives Notepad the file in its private folder. An empty text
+  # saved as UTF-8 or UTF-16 is its byte order mark alone.
+  saved='[ -f "$saved_file" ] && [ "$(wc -c < "$saved_file")" -gt 3 ]'
+  saved_file=.jgethexdump.txt.d/jgethexdump.txt
+  until eval "$saved"; do
     attempts=$((attempts + 1))
     if [ "$attempts" -gt 5 ]; then
       fail "nothing was saved into jgethexdump.txt"
@@ -283,8 +286,20 @@ paste_and_save() {
     else
       keys "$window" ctrl+s
     fi
-    poll '[ -s .jgethexdump.txt.d/jgethexdump.txt ]' 20
+    poll "$saved" 20
   done
+}
+
+# Puts "$root/dump" on the clipboard, held by an xclip in `clip_pid`, and
+# returns once the clipboard gives that text: xclip takes the selection a
+# moment after it starts, and a paste before then pastes what was there.
+offer_dump() {
+  xclip -quiet -selection clipboard -i "$root/dump" > /dev/null 2>&1 &
+  clip_pid=$!
+  poll 'xclip -o -selection clipboard 2> /dev/null | cmp -s - "$root/dump"' 50 || {
+    fail "the clipboard does not give the dump to paste"
+    return 1
+  }
 }
 
 # Get mode with the dump of new bytes carrying the name `$1` on the
@@ -296,8 +311,7 @@ get_case() {
   rm -rf "$work" && mkdir "$work" && cd "$work" || exit 1
   head -c 40 /dev/urandom > "$root/source"
   dump_of "$1" "$root/source" crlf > "$root/dump"
-  xclip -quiet -selection clipboard -i "$root/dump" > /dev/null 2>&1 &
-  clip_pid=$!
+  offer_dump || return
   wine "$exe" > "$root/out" 2> "$root/err" < /dev/null &
   run_pid=$!
   window=$(notepad_window "jgethexdump.txt - Notepad") || {
@@ -354,8 +368,7 @@ $(head -c 300 "$root/copied/$count")"
   number=$count
   while [ "$number" -ge 1 ]; do
     sed 's/$/\r/' "$root/copied/$number" > "$root/dump"
-    xclip -quiet -selection clipboard -i "$root/dump" > /dev/null 2>&1 &
-    clip_pid=$!
+    offer_dump || return
     wine "$exe" > "$root/out" 2> "$root/err" < /dev/null &
     run_pid=$!
     window=$(notepad_window "jgethexdump.txt - Notepad") || {
