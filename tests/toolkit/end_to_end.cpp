@@ -277,7 +277,9 @@ Started EndToEnd::start(const std::vector<std::string>& args, const RunOptions& 
     setenv("WINEPATH", (windows_run_folder + search_path).c_str(), 1);
     setenv("HEXNOTE_EDITOR_STATE",
            on_windows() ? windows_spelling(state_).c_str() : state_.c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
+    // Silent but for the errors of starting a process, which tell a test
+    // that failed for wine from one that failed for hexnote.
+    setenv("WINEDEBUG", "-all,err+virtual,err+module", 1);
     if (!wine_prefix_.empty()) setenv("WINEPREFIX", wine_prefix_.c_str(), 1);
     if (on_windows()) {
       setenv("LC_ALL", options.windows_locale.c_str(), 1);
@@ -347,15 +349,24 @@ namespace {
 
 // Wine, under load, now and then fails to start a process: it says so in
 // lines of its own ("wine: could not load kernel32.dll, status c0000135"),
-// or hexnote's start of the editor fails with the internal error wine then
-// gives. Each such line goes into the test's output after kWineStartFailure,
-// where tests/run_all.sh looks for it to run a failed test once more.
-void note_wine_start_failures(const std::string& err) {
-  std::istringstream lines(err);
+// on its error channels ("err:virtual:virtual_alloc_first_teb wine: failed
+// to map the shared user data: c0000018", the address it needs taken), or
+// not at all: the run ends with status 1 or 66 and says nothing, which
+// hexnote never does unless killed by a signal. Or hexnote's start of the
+// editor fails with the internal error wine then gives. Each such line, or
+// the silence, goes into the test's output after kWineStartFailure, where
+// tests/run_all.sh looks for it to run a failed test once more.
+void note_wine_start_failures(const Outcome& outcome) {
+  if (outcome.status != 0 && outcome.status < 128 && outcome.err.empty() && outcome.out.empty()) {
+    std::cout << kWineStartFailure << "the run ended with status " << outcome.status << " and said nothing"
+              << std::endl;
+  }
+  std::istringstream lines(outcome.err);
   for (std::string line; std::getline(lines, line);) {
     std::string lower = line;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool from_wine = lower.starts_with("wine: ") || lower.starts_with("wine client error");
+    const bool from_wine =
+        lower.starts_with("wine: ") || lower.starts_with("wine client error") || lower.starts_with("err:");
     const bool internal = lower.find("could not be started: ") != std::string::npos &&
                           lower.find("internal error") != std::string::npos;
     if (from_wine || internal) std::cout << kWineStartFailure << line << std::endl;
@@ -375,7 +386,7 @@ Outcome EndToEnd::finish(Started& started) {
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = started.taken ? *started.taken : read_file(root_ / "stdout");
   outcome.err = read_file(root_ / "stderr");
-  if (on_windows()) note_wine_start_failures(outcome.err);
+  if (on_windows()) note_wine_start_failures(outcome);
   return outcome;
 }
 
