@@ -216,6 +216,9 @@ $top/hexnote.exe" ] || fail "$zip holds $listed"
     export WINEPREFIX WINEDEBUG
     (cd "$work" && unzip -q "$root/$zip")
     shown=$(cd "$work" && wine "$top/hexnote.exe" --version | tr -d '\r' | head -n 2)
+    # Wine, under load, now and then fails to start a process and says
+    # nothing; hexnote always says its version.
+    [ -n "$shown" ] || shown=$(cd "$work" && wine "$top/hexnote.exe" --version | tr -d '\r' | head -n 2)
     [ "$shown" = "$version_text" ] || fail "the zip's hexnote.exe --version: $shown"
   fi
   # What Explorer and the loader read from the program: its version

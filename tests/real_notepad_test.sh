@@ -107,7 +107,21 @@ trap 'exit 1' INT TERM HUP
 fail() {
   echo "real_notepad: $case_name: $1" >&2
   failures=$((failures + 1))
+  # A run that has ended is asked for its status, if nothing else has.
+  if [ -n "$run_pid" ] && ! kill -0 "$run_pid" 2> /dev/null; then
+    wait "$run_pid"
+    note_silent_end $?
+  fi
   clean_up
+}
+
+# Wine, under load, now and then fails to start a process and says nothing:
+# a failure status `$1` with no word from hexnote, which names every failure
+# it ends with, is marked for tests/run_all.sh to run the test once more.
+note_silent_end() {
+  if [ "$1" -ne 0 ] && [ "$1" -lt 128 ] && [ ! -s "$root/out" ] && [ ! -s "$root/err" ]; then
+    echo "wine could not start a process: the run ended with status $1 and said nothing"
+  fi
 }
 
 # Polls up to `$2` tenths of a second until the command `$1` succeeds.
@@ -193,6 +207,7 @@ finish_run() {
   wait "$run_pid"
   status=$?
   run_pid=""
+  note_silent_end "$status"
   # Notepad shares the run's stderr, where wine may note things of its own.
   errors=$(grep -v '^wine: ' "$root/err" | tr -d '\r')
   if [ "$status" -ne 0 ] || [ -s "$root/out" ] || [ "$errors" != "${1:-}" ]; then
