@@ -110,18 +110,23 @@ fail() {
   # A run that has ended is asked for its status, if nothing else has.
   if [ -n "$run_pid" ] && ! kill -0 "$run_pid" 2> /dev/null; then
     wait "$run_pid"
-    note_silent_end $?
+    note_wine_start_failure $?
   fi
   clean_up
 }
 
-# Wine, under load, now and then fails to start a process and says nothing:
-# a failure status `$1` with no word from hexnote, which names every failure
-# it ends with, is marked for tests/run_all.sh to run the test once more.
-note_silent_end() {
-  if [ "$1" -ne 0 ] && [ "$1" -lt 128 ] && [ ! -s "$root/out" ] && [ ! -s "$root/err" ]; then
+# Wine, under load, now and then fails to start a process, in lines of its
+# own or with no word at all, which hexnote, naming every failure it ends
+# with, never gives: a run that ended with the failure status `$1` so is
+# marked for tests/run_all.sh to run the test once more.
+note_wine_start_failure() {
+  [ "$1" -ne 0 ] && [ "$1" -lt 128 ] || return 0
+  if [ ! -s "$root/out" ] && [ ! -s "$root/err" ]; then
     echo "wine could not start a process: the run ended with status $1 and said nothing"
+  else
+    grep -E '^(wine: |wine client error|err:)' "$root/err" | sed 's/^/wine could not start a process: /'
   fi
+  return 0
 }
 
 # Polls up to `$2` tenths of a second until the command `$1` succeeds.
@@ -207,7 +212,7 @@ finish_run() {
   wait "$run_pid"
   status=$?
   run_pid=""
-  note_silent_end "$status"
+  note_wine_start_failure "$status"
   # Notepad shares the run's stderr, where wine may note things of its own.
   errors=$(grep -v '^wine: ' "$root/err" | tr -d '\r')
   if [ "$status" -ne 0 ] || [ -s "$root/out" ] || [ "$errors" != "${1:-}" ]; then
