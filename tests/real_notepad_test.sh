@@ -313,13 +313,21 @@ paste_and_save() {
 # Puts "$root/dump" on the clipboard, held by an xclip in `clip_pid`, and
 # returns once the clipboard gives that text: xclip takes the selection a
 # moment after it starts, and a paste before then pastes what was there.
+# Waits up to 20 seconds, as for a window: on two loaded cores 5 were once
+# too few.
 offer_dump() {
-  xclip -quiet -selection clipboard -i "$root/dump" > /dev/null 2>&1 &
+  xclip -quiet -selection clipboard -i "$root/dump" > "$root/xclip" 2>&1 &
   clip_pid=$!
-  poll 'xclip -o -selection clipboard 2> /dev/null | cmp -s - "$root/dump"' 50 || {
+  poll '! kill -0 "$clip_pid" 2> /dev/null ||
+        xclip -o -selection clipboard 2> /dev/null | cmp -s - "$root/dump"' 200
+  if ! kill -0 "$clip_pid" 2> /dev/null; then
+    fail "xclip ended before the dump was pasted: $(cat "$root/xclip")"
+    return 1
+  fi
+  if ! xclip -o -selection clipboard 2> /dev/null | cmp -s - "$root/dump"; then
     fail "the clipboard does not give the dump to paste"
     return 1
-  }
+  fi
 }
 
 # Get mode with the dump of new bytes carrying the name `$1` on the
