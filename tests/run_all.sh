@@ -32,15 +32,17 @@ junit_count() {
 
 # wine_start_failures BUILD: the failed tests of BUILD's last ctest run
 # whose output tells of wine failing to start a process (the end-to-end
-# tests mark such lines), as a ctest -R expression; empty when none did.
+# tests mark such lines) or of a program that could not reach the test's
+# own virtual display (xclip, xsel and xdotool say "Can't open display"),
+# as a ctest -R expression; empty when none did.
 wine_start_failures() {
   failed_list="$1/Testing/Temporary/LastTestsFailed.log"
   [ -f "$failed_list" ] || return 0
-  awk -v marker="wine could not start a process: " '
+  awk -v marker="wine could not start a process: " -v display="Can't open display" '
     FNR == 1 { file++ }
     file == 1 { sub(/^[0-9]+:/, ""); failed[$0] = 1; next }
     /^[0-9]+\/[0-9]+ Test: / { name = $3; next }
-    index($0, marker) && (name in failed) && !(name in seen) { seen[name] = 1; gsub(/\./, "\\.", name); names = names (names ? "|" : "") name }
+    (index($0, marker) || index($0, display)) && (name in failed) && !(name in seen) { seen[name] = 1; gsub(/\./, "\\.", name); names = names (names ? "|" : "") name }
     END { if (names) print "^(" names ")$" }
   ' "$failed_list" "$1/Testing/Temporary/LastTest.log"
 }
@@ -91,13 +93,14 @@ count_ctest() {
     failures=$(junit_count "$report" failures)
     skips=$(junit_count "$report" skipped)
     # Wine, loaded by a run of every test at once, now and then fails to
-    # start a process: a test that failed for that, and for nothing it was
-    # seen to do, runs once more and counts as it then ends; its first
-    # failure stays in the log above. Any other failure stands.
+    # start a process, and a test's virtual display now and then cannot be
+    # reached: a test that failed for that, and for nothing it was seen to
+    # do, runs once more and counts as it then ends; its first failure
+    # stays in the log above. Any other failure stands.
     again=
     [ "$failures" = 0 ] || again=$(wine_start_failures "$1")
     if [ -n "$again" ]; then
-      echo "run_all: running again the tests wine failed to start a process for: $again"
+      echo "run_all: running again the tests that wine failed to start a process for or that could not reach their display: $again"
       rerun_report="$(pwd)/$1/ctest-rerun-results.xml"
       rm -f "$rerun_report"
       (cd "$1" && ctest --output-on-failure -R "$again" --output-junit "$rerun_report") || true
