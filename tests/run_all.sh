@@ -30,12 +30,12 @@ junit_count() {
   sed -n "s/^[[:space:]]*$2=\"\([0-9]*\)\".*/\1/p" "$1" | head -n 1
 }
 
-# wine_start_failures BUILD: the failed tests of BUILD's last ctest run
+# wine_or_display_failures BUILD: the failed tests of BUILD's last ctest run
 # whose output tells of wine failing to start a process (the end-to-end
 # tests mark such lines) or of a program that could not reach the test's
 # own virtual display (xclip, xsel and xdotool say "Can't open display"),
 # as a ctest -R expression; empty when none did.
-wine_start_failures() {
+wine_or_display_failures() {
   failed_list="$1/Testing/Temporary/LastTestsFailed.log"
   [ -f "$failed_list" ] || return 0
   awk -v marker="wine could not start a process: " -v display="Can't open display" '
@@ -98,7 +98,7 @@ count_ctest() {
     # do, runs once more and counts as it then ends; its first failure
     # stays in the log above. Any other failure stands.
     again=
-    [ "$failures" = 0 ] || again=$(wine_start_failures "$1")
+    [ "$failures" = 0 ] || again=$(wine_or_display_failures "$1")
     if [ -n "$again" ]; then
       echo "run_all: running again the tests that wine failed to start a process for or that could not reach their display: $again"
       rerun_report="$(pwd)/$1/ctest-rerun-results.xml"
