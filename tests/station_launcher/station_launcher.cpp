@@ -36,7 +36,6 @@ std::string console_modes() {
   return modes;
 }
 
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {

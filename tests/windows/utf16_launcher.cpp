@@ -43,7 +43,6 @@ std::wstring unescaped(std::wstring_view text) {
   return out;
 }
 
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
