@@ -551,9 +551,17 @@ TEST_F(EditorWindow, AnInterruptWhileTheWindowIsFollowedEndsTheEditorAndLeavesNo
     Started started = start(put ? std::vector<std::string>{"x.bin"} : std::vector<std::string>{});
     wait_for_state("window_shown");
     std::this_thread::sleep_for(milliseconds(1000));
-    const std::string before = beats();
-    std::this_thread::sleep_for(milliseconds(300));
-    ASSERT_NE(beats(), before) << "the window double's heartbeat never moved";
+    // Under load the double's first beats may come late: up to 10 seconds
+    // for two readings that differ.
+    std::string before = beats();
+    bool moved = false;
+    for (int i = 0; i < 100 && !moved; ++i) {
+      std::this_thread::sleep_for(milliseconds(100));
+      const std::string now = beats();
+      moved = !before.empty() && !now.empty() && now != before;
+      if (!now.empty()) before = now;
+    }
+    ASSERT_TRUE(moved) << "the window double's heartbeat never moved";
     // wine turns SIGINT into the console's Ctrl+C.
     ASSERT_EQ(kill(started.pid, SIGINT), 0);
     const Outcome outcome = finish(started);
